@@ -504,7 +504,7 @@ TEST(CampaignScreen, ANationThatFallsIsToldInTheMessageLog)
 
 // A computer nation's general who reaches one of the player's cities at war asks the player to defend it: the
 // pre-battle dialog opens, saying the city is under attack, and nothing is decided before he answers. A city with
-// nobody to defend it opens its gates, and its owner is told so in a box (which was only recorded, never shown).
+// nobody to defend it opens its gates, and its owner is told so in the rich-text box, which asks whether to go there.
 TEST(CampaignScreen, AComputerNationsAttackOnThePlayersCityAsksHimToDefendItOrTellsHimItYielded)
 {
     RUN_IN_A_FRESH_PROCESS();
@@ -554,10 +554,23 @@ TEST(CampaignScreen, AComputerNationsAttackOnThePlayersCityAsksHimToDefendItOrTe
             EXPECT_EQ(cities.getCityOwner(city), alvenia) << "nothing is decided before the player answers";
         } else {
             EXPECT_EQ(cities.getCityOwner(city), borovia);
-            ASSERT_TRUE(MsgBoxOpen) << "the city was given up without a word to its owner";
-            EXPECT_NE(GetMsgBoxText().find(GetString("IDS_MSG_CityYieldWithoutCombat")), std::wstring::npos);
-            PressMsgBoxButton("MsgBox/No");
-            EXPECT_FALSE(MsgBoxOpen);
+            // The question comes in the rich-text box: the city's name in the record's words, Proceed or Close.
+            MsgBoxHT& boxes = GetMsgBoxHT();
+            ASSERT_TRUE(boxes.isVisible()) << "the city was given up without a word to its owner";
+            MsgBoxHT::Box* box = boxes.getCurrentBox();
+            ASSERT_NE(box, nullptr);
+            ASSERT_NE(box->getHyperText(), nullptr);
+            std::wstring shown;
+            for (const gui_elements::ht_elem::HTBaseWidget* w : box->getHyperText()->getWidgets())
+                if (const auto* t = dynamic_cast<const gui_elements::ht_elem::HTTextWidget*>(w)) shown += t->text;
+            EXPECT_NE(shown.find(SLCityManager::getInstance()->getCityById(city)->getName()), std::wstring::npos) << shown;
+            EXPECT_NE(shown.find(L"opens its gates"), std::wstring::npos) << shown;
+            ASSERT_NE(box->getChild("Yes"), nullptr);
+            EXPECT_EQ(box->getChild("Yes")->getCaption(), GetString("IDS_PROCEED"));
+            EXPECT_EQ(box->getChild("No")->getCaption(), GetString("IDS_CLOSE"));
+            campaignscreen::press(boxes, box->getElementName() + "/No");
+            EXPECT_FALSE(boxes.isVisible());
+            EXPECT_EQ(cities.getCityOwner(city), borovia) << "closing the box undid the yield";
         }
     }
 }

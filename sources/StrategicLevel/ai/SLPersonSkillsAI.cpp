@@ -6,6 +6,8 @@
 #include "StrategicLevel/ai/SLWarAI.h"
 #include "StrategicLevel/cities/SLCity.h"
 #include "StrategicLevel/cities/SLCityManager.h"
+#include "StrategicLevel/diplomacy/SLDiplomacy.h"
+#include "StrategicLevel/diplomacy/SLDiplomacyManager.h"
 #include "StrategicLevel/map/routes/SLFastPathFinder.h"
 #include "StrategicLevel/map/session/StrategicRandom.h"
 #include "StrategicLevel/map/shell/SLAILog.h"
@@ -98,6 +100,16 @@ SLPlayer* SLPersonSkillsAI::localTarget() const
 bool SLPersonSkillsAI::hostileToLocal(const SLPlayer& local) const
 {
     return !m_player->isAlly(local.getId());
+}
+
+bool SLPersonSkillsAI::warsOnLocal(const SLPlayer& local) const
+{
+    if (!hostileToLocal(local)) return false;
+    if (m_player->isEnemy(local.getId())) return true;
+    // In peace only against a player in the back half of this player's priorities.
+    const SLDiplomacyManager* diplomacies = SLDiplomacyManager::getInstance();
+    const SLDiplomacy* mine = diplomacies ? diplomacies->getDiplomacy(m_player->getId()) : nullptr;
+    return mine && mine->getPlayerRank(local.getId()) >= 0.5f;
 }
 
 bool SLPersonSkillsAI::isForeignPlayer(const SLPlayer* other) const
@@ -222,8 +234,7 @@ bool SLPersonSkillsAI::applyScienceSabotageSkill(SLPerson& person)
 bool SLPersonSkillsAI::applyAssassinationSkill(SLPerson& person)
 {
     SLPlayer* local = localTarget();
-    // The diplomacy's place of the local player is not offered by the diplomacy yet: only a war lets it.
-    if (person.hasFlag(SLPerson::FlagWatch) || !local || !hostileToLocal(*local) || !m_player->isEnemy(local->getId())) return false;
+    if (person.hasFlag(SLPerson::FlagWatch) || !local || !warsOnLocal(*local)) return false;
     const std::vector<int>& theirs = local->getPersons();
     if (theirs.empty()) return false;
     SLPerson* target = slai::person(theirs[size_t(skillDraw(int(theirs.size())))]);
@@ -258,7 +269,7 @@ bool SLPersonSkillsAI::applyAllRoundDefenseSkill(SLPerson& person)
 bool SLPersonSkillsAI::applyInciteRebellionSkill(SLPerson& person)
 {
     SLPlayer* local = localTarget();
-    if (!local || !hostileToLocal(*local) || !m_player->isEnemy(local->getId())) return false;
+    if (!local || !warsOnLocal(*local)) return false;
     const auto sorted = skillCitiesByDissent(skillCitiesOf(*local));
     for (auto it = sorted.rbegin(); it != sorted.rend(); ++it)
         if (walkToCity(person, *it->second, "InciteRebellion", "applyInciteRebellionSkill")) return true;

@@ -63,6 +63,8 @@ public:
 private:
     SLPlayer* localTarget() const;
     bool hostileToLocal(const SLPlayer& local) const;
+    /// Not allied with the local player, and at war with him or ranking him in the back half of the diplomacy's priorities.
+    bool warsOnLocal(const SLPlayer& local) const;
     bool walkToCity(SLPerson& person, SLCity& city, const std::string& skill, const char* operation);
     bool selectNear(SLPerson& person, const std::string& skill, const std::string& profession, const char* operation);
     bool callHookNow(SLPerson& person, const std::string& skill, bool humanistsOnly, const char* operation);

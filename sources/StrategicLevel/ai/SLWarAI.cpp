@@ -436,11 +436,10 @@ bool SLWarAI::interceptAlien(SLPerson* alien)
     }
     auto* forts = dynamic_cast<SLFortificationManager*>(&SLFortificationsFace::get());
     if (!forts) return false;
-    const float radius = slcvars::ai_slFortBattleRad->getFloat();
     for (int cityId : player->getCities()) {
         const SLFortification* fort = forts->get(cityId);
         if (!fort || !fort->IsGuardModeOn || !fort->isVisible()) continue;
-        if (!(radius > distanceOf(fort->getPos(), alien->getPos()))) continue;
+        if (!(fort->getBattleRadius() > distanceOf(fort->getPos(), alien->getPos()))) continue;
         const SLArmyRef ref = SLArmyRef::fortification(cityId);
         if (!mine && !isStronger(ref, theirs, true)) continue;
         const SLArmy* army = slai::army(ref);

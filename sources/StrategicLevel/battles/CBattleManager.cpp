@@ -80,6 +80,8 @@ void CBattleManager::reset()
     reinforcements.clear();
     result.reset();
     fortificationAttacks = false;
+    if (heldFortification >= 0) world.holdFortification(heldFortification, -1, false);
+    heldFortification = -1;
     // A forced battle refused before it began must not make the next one count as a rebellion's.
     forcedAutomatic = false;
     forcedWinner = nullptr;
@@ -215,6 +217,11 @@ void CBattleManager::attackCity(int cityId, int personId, bool fortAttacks, bool
         reset();
         return;
     }
+    // The works fight this battle: they stay held (not removed) until it is over.
+    if (fortAttacks) {
+        heldFortification = cityId;
+        world.holdFortification(cityId, personId, true);
+    }
     offensiveIndex = fortAttacks ? 1 : 0;
     defendingIndex = fortAttacks ? 0 : 1;
     reinforcements.push_back(std::make_unique<SLArmySquads>());
@@ -288,8 +295,16 @@ void CBattleManager::askPlayer()
         if (dialog) dialog->open();
         return;
     }
-    // The computer plays the local player: it fights the battle automatically.
-    answer("sl_battle_auto_btn");
+    answer(automaticAnswer());
+}
+
+std::string CBattleManager::automaticAnswer() const
+{
+    // The computer playing the local player fights on the map about every other time, unless the players
+    // manager's flag 2 rules the draw out, and always under flag 4; the game itself sets neither.
+    const bool onMap = world.hasPlayersFlag(kAlwaysOnMapFlag) ||
+                       (!world.hasPlayersFlag(kNoMapDrawFlag) && StrategicRandom::current().nextUnit() > 0.5f);
+    return onMap && !world.isTutorial() ? "sl_battle_start_btn" : "sl_battle_auto_btn";
 }
 
 void CBattleManager::answer(const std::string& button)

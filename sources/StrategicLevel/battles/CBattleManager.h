@@ -102,6 +102,14 @@ public:
     int getState() const { return state; }
     /// A battle waits for the player's answer (the pre-battle question is open).
     bool isAwaitingAnswer() const { return awaitingAnswer; }
+    /// The players manager's flags the computer's answer reads: the map always, and no draw for the map.
+    static constexpr unsigned kAlwaysOnMapFlag = 4, kNoMapDrawFlag = 2;
+    /**
+     * The computer's answer for the local player it plays: "sl_battle_start_btn" under flag 4, or when
+     * flag 2 is clear and the next random value is above one half; else "sl_battle_auto_btn". Outside
+     * the tutorial only, whose dialog does not let the battle start on the map.
+     */
+    std::string automaticAnswer() const;
     /// The answer of the pre-battle question: "sl_battle_start_btn", "sl_battle_retreat_btn" or "sl_battle_auto_btn".
     void answer(const std::string& button);
 
@@ -250,6 +258,7 @@ private:
     SLBattleResult lastResult;
     bool fortificationFlag = false;
     bool fortificationAttacks = false;
+    int heldFortification = -1;  ///< the city whose fortification fights this battle; −1 for none
     std::map<std::string, std::map<std::string, float>> combatProbabilities;
     const OIP::IAttribute* specialParams = nullptr;
     int battleNumber = 0;

@@ -23,6 +23,8 @@ public:
     virtual int getLocalPlayer() const = 0;
     /// The computer plays the local player (its answers to battle questions are automatic).
     virtual bool isLocalPlayerAI() const = 0;
+    /// A bit of the players manager's flag word is set (the computer-plays bit is the one the game sets).
+    virtual bool hasPlayersFlag(unsigned /*bit*/) const { return false; }
     virtual std::string getPlayerKey(int playerId) const = 0;
     /// Industry (resource 0) on the player's total.
     virtual void addIndustry(int playerId, float amount) = 0;
@@ -95,11 +97,14 @@ public:
     virtual void showMessage(const std::string& textKey) = 0;
     /// A game message about a person who fell in battle.
     virtual void postPersonDeath(int personId) = 0;
-    /// The Yes/No box of a city that yields without combat, with the Lua texts of both buttons.
+    /// The question of a city that yields without combat, with the Lua texts of its Proceed (Yes) and Close (No).
     virtual void showYieldBox(int cityId, const std::string& yesScript, const std::string& noScript) = 0;
     /// The game is saved under the text of the key before a battle.
     virtual void autoSave(const std::string& nameKey) = 0;
     /// Calls the Lua global, when defined, with the person's script object.
     virtual void callPersonHook(const std::string& function, int personId) = 0;
     virtual void runScript(const std::string& text) = 0;
+
+    /// The city's fortification is held by a battle the person fights against it (on), or let go (off).
+    virtual void holdFortification(int /*cityId*/, int /*personId*/, bool /*on*/) {}
 };

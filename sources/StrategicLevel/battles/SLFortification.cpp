@@ -23,6 +23,7 @@
 #include "engine/script/LuaText.h"
 #include "render/objects/PolylineRenderObject.h"
 #include "render/scene/SceneManager.h"
+#include "world/decals/GroundRings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,6 +38,9 @@ constexpr float kTokenRadius = 40.0f;
 constexpr uint32_t kHighlightedRim = 0xFFFFF0A0u, kPlainRim = 0xFFE0D0A0u;
 /// The message log's kind with the gear: things built.
 constexpr int kFortificationDoneMessage = 5;
+/// The flag word's bit of a selected fortification.
+constexpr unsigned kSelectedFlag = 4;
+constexpr const char* kBattleRing = "BattleRadius";
 
 SLFish* tokenIn(int slot)
 {
@@ -46,7 +50,8 @@ SLFish* tokenIn(int slot)
 
 }  // namespace
 
-SLFortification::SLFortification(int city, const OIP::IAttribute* startParams, const Vector3& at) : cityId(city), position(at)
+SLFortification::SLFortification(int city, const OIP::IAttribute* startParams, const Vector3& at)
+    : cityId(city), position(at), battleRadius(slcvars::ai_slFortBattleRad->getFloat())
 {
     PictNum = StrategicRandom::current().next() % 10 + 1;
     if (slparams::getBool(startParams, "Fortification", false)) {
@@ -54,6 +59,58 @@ SLFortification::SLFortification(int city, const OIP::IAttribute* startParams, c
         strength = slcvars::ai_slFortStrikeMax->getFloat();
         visible = true;
     }
+}
+
+SLFortification::~SLFortification() = default;
+
+void SLFortification::makeRings(CSceneManager* scene, const OIP::IAttribute* look)
+{
+    rings.reset();
+    if (!look) return;
+    rings = std::make_unique<UnitRadiusSet>(scene);
+    AddRingOfLook(*rings, kBattleRing, look, battleRadius);
+    rings->setPosition(position);
+    rings->setVisible((Flags & kSelectedFlag) != 0);
+}
+
+void SLFortification::use(int holderId)
+{
+    ++UseCount;
+    HolderId = holderId;
+}
+
+void SLFortification::release()
+{
+    // A removal may have ended the use already; the battle that held the works still lets go once.
+    if (UseCount > 0) --UseCount;
+    if (UseCount == 0) HolderId = -1;
+}
+
+void SLFortification::remove()
+{
+    UseCount = 0;
+    HolderId = -1;
+    SLFishManager* tokens = SLFishManager::getInstance();
+    if (tokens && tokenIn(tokenSlot)) tokens->removeFish(tokenSlot);
+    tokenSlot = -1;
+}
+
+float SLFortification::getBattleRadius() const
+{
+    const SLUnitRadius* ring = rings ? rings->findRing(kBattleRing) : nullptr;
+    return ring ? ring->currentRadius : battleRadius;
+}
+
+void SLFortification::select()
+{
+    Flags |= kSelectedFlag;
+    if (rings) rings->setVisible(true);
+}
+
+void SLFortification::deselect()
+{
+    Flags &= ~kSelectedFlag;
+    if (rings) rings->setVisible(false);
 }
 
 void SLFortification::beginBuilding(int personId, int generalLevel)
@@ -165,7 +222,9 @@ bool SLFortification::load(const AttrHolder& parent)
 
 // ---- the manager
 
-SLFortificationManager::SLFortificationManager(const OIP::IAttribute* startParams, const std::vector<slfiles::MapObject>& objects)
+SLFortificationManager::SLFortificationManager(const OIP::IAttribute* startParams, const std::vector<slfiles::MapObject>& objects,
+                                               const OIP::IAttribute* gameParams)
+    : ringLook(slparams::child(slparams::child(gameParams, "Radiuses"), "Fortification"))
 {
     for (uint32_t i = 0; startParams && i < startParams->childCount(); ++i) {
         const OIP::IAttribute* entry = startParams->childAt(i);
@@ -217,7 +276,16 @@ void SLFortificationManager::buildTokenModels(CSceneManager* scene)
         scene->addRenderObject(4, square);
         token->attachModel(square, scene);
         fort->setVisible(fort->isVisible());
+        fort->makeRings(scene, ringLook);
     }
+}
+
+void SLFortificationManager::setSelected(int cityId, bool on)
+{
+    SLFortification* f = get(cityId);
+    if (!f) return;
+    on ? f->select() : f->deselect();
+    setHighlighted(cityId, on);
 }
 
 CPolyLineRenderObject* SLFortificationManager::makeTokenSquare(CSceneManager* scene, float halfSide)

@@ -23,6 +23,7 @@ class CSceneManager;
 class SLFish;
 class SLPerson;
 class SLFishManager;
+class UnitRadiusSet;
 
 /**
  * The fortified position beside a city: its builder and building days, its store of artillery
@@ -34,6 +35,9 @@ class SLFortification {
 public:
     /// `startParams`: the city's start entry; `position`: where its map object stands.
     SLFortification(int cityId, const OIP::IAttribute* startParams, const Vector3& position);
+    ~SLFortification();
+    SLFortification(const SLFortification&) = delete;
+    SLFortification& operator=(const SLFortification&) = delete;
 
     int getCityId() const { return cityId; }
     /// Building starts with a general: 35 − 2 × its level days, one day at least.
@@ -51,8 +55,36 @@ public:
     int getTokenSlot() const { return tokenSlot; }
     const Vector3& getPos() const { return position; }
     float getBuildProgress() const;
+    /**
+     * How far from the works the owner's persons are drawn into its battles: the radius of its ring
+     * "BattleRadius" (`ai_slFortBattleRad` as the fortification was made, within the ring's own
+     * smallest and largest radius), or that radius itself while no ring is drawn.
+     */
+    float getBattleRadius() const;
+    /**
+     * Makes the ring "BattleRadius" anew in the scene, of the look `look` gives (an entry of the
+     * game parameters' "Radiuses"), at the works, shown while the fortification is selected.
+     * Without a look no ring is drawn.
+     */
+    void makeRings(CSceneManager* scene, const OIP::IAttribute* look);
+    /// Selected, the ring shows and the selected bit is set; deselected, both go.
+    void select();
+    void deselect();
+    /// The ring set; null while no ring is drawn.
+    const UnitRadiusSet* getRings() const { return rings.get(); }
     void setStrength(float value);
     float getStrength() const { return strength; }
+
+    /// A battle fought by the works holds them for the person against them: one use more, that person the holder.
+    void use(int holderId);
+    /// The battle is over: one use less; with none left nobody holds the works.
+    void release();
+    bool isInUse() const { return UseCount > 0; }
+    /**
+     * Ends the works' use whatever holds them: no use left, the map token removed, the holder let
+     * go. The works themselves, their place and their record stay as they are.
+     */
+    void remove();
 
     /// Writes "SLFortification" (a 24-byte record) and the visible flag under the city's node.
     void store(const AttrHolder& parent) const;
@@ -65,6 +97,8 @@ public:
     int PictNum = 1;
     bool IsGuardModeOn = true;
     unsigned Flags = 0;
+    int UseCount = 0;   ///< battles that hold the works (not saved: a battle does not outlive its session)
+    int HolderId = -1;  ///< the person the last of them was fought against; −1 for none
 
 private:
     /// The packed record's fields in their stored order; the keyed form of older saves names them the same way.
@@ -72,6 +106,8 @@ private:
 
     int cityId;
     Vector3 position;
+    float battleRadius;
+    std::unique_ptr<UnitRadiusSet> rings;
     float strength = 0.0f;
     bool visible = false;
     int tokenSlot = -1;
@@ -85,8 +121,12 @@ private:
  */
 class SLFortificationManager : public SLFortificationsFace, public SLCityPartsLayer {
 public:
-    /// One fortification per city id; `startParams`: "StrategicCitiesStartParams" (children in city id order).
-    SLFortificationManager(const OIP::IAttribute* startParams, const std::vector<slfiles::MapObject>& objects);
+    /**
+     * One fortification per city id; `startParams`: "StrategicCitiesStartParams" (children in city id
+     * order); `gameParams`: the game parameters whose "Radiuses.Fortification" draws the battle rings.
+     */
+    SLFortificationManager(const OIP::IAttribute* startParams, const std::vector<slfiles::MapObject>& objects,
+                           const OIP::IAttribute* gameParams = nullptr);
     ~SLFortificationManager() override;
     SLFortificationManager(const SLFortificationManager&) = delete;
     SLFortificationManager& operator=(const SLFortificationManager&) = delete;
@@ -97,7 +137,7 @@ public:
      * selection's 40 when that is not positive). The tokens are removed with the manager.
      */
     void makeTokens(SLFishManager& tokens);
-    /// A small square over each token, in the scene, shown while its fortification stands.
+    /// A small square over each token, in the scene, shown while its fortification stands; and each battle ring.
     void buildTokenModels(CSceneManager* scene);
     /// The square a fortification's token shows: a filled square of the given half side inside a closed rim.
     static CPolyLineRenderObject* makeTokenSquare(CSceneManager* scene, float halfSide);
@@ -114,6 +154,7 @@ public:
     void resetBuilding(int cityId) override;
     float getStrength(int cityId) const override;
     void setStrength(int cityId, float strikes) override { setFortificationStrength(cityId, strikes); }
+    void setSelected(int cityId, bool on) override;
 
     // SLCityPartsFace: the fortification's day and save; the rest goes on to the face below.
     void fortificationDay(int cityId) override;
@@ -129,4 +170,5 @@ private:
     void announceCompletion(int cityId, int owner, const SLPerson* builder) const;
 
     std::map<int, std::unique_ptr<SLFortification>> forts;
+    const OIP::IAttribute* ringLook = nullptr;
 };

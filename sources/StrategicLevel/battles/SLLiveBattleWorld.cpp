@@ -5,6 +5,7 @@
 #include "StrategicLevel/cities/SLCity.h"
 #include "StrategicLevel/cities/SLCityCommands.h"
 #include "StrategicLevel/cities/SLCityManager.h"
+#include "StrategicLevel/battles/SLFortification.h"
 #include "StrategicLevel/cities/faces/SLCityPartsFace.h"
 #include "StrategicLevel/cities/parts/SLBuildings.h"
 #include "StrategicLevel/cities/parts/SLCityParts.h"
@@ -75,6 +76,20 @@ bool SLLiveBattleWorld::isLocalPlayerAI() const
 {
     const SLPlayer* me = livePlayer(getLocalPlayer());
     return !me || me->isAIControlled();
+}
+
+void SLLiveBattleWorld::holdFortification(int cityId, int personId, bool on)
+{
+    auto* forts = dynamic_cast<SLFortificationManager*>(&SLFortificationsFace::get());
+    SLFortification* fort = forts ? forts->get(cityId) : nullptr;
+    if (!fort) return;
+    on ? fort->use(personId) : fort->release();
+}
+
+bool SLLiveBattleWorld::hasPlayersFlag(unsigned bit) const
+{
+    const SLPlayersManager* players = SLPlayersManager::getInstance();
+    return players && players->hasFlag(uint8_t(bit));
 }
 
 std::string SLLiveBattleWorld::getPlayerKey(int playerId) const
@@ -221,7 +236,10 @@ void SLLiveBattleWorld::collectSquadsInReachOfCity(int cityId, bool fortificatio
     SLArmy* own = fortification ? getFortificationArmy(cityId) : getGarrison(cityId);
     if (own) out.addAll(own->getSquads());
     const Vector3 at = fortification ? SLFortificationsFace::get().getPos(cityId) : c->getPos();
-    addPersonsInReach(c->PlayerId, at, slcvars::ai_slFortBattleRad->getFloat(), out, -1);
+    // The works draw in the owner's persons within their own battle ring.
+    const auto* forts = fortification ? dynamic_cast<const SLFortificationManager*>(&SLFortificationsFace::get()) : nullptr;
+    const SLFortification* fort = forts ? forts->get(cityId) : nullptr;
+    addPersonsInReach(c->PlayerId, at, fort ? fort->getBattleRadius() : slcvars::ai_slFortBattleRad->getFloat(), out, -1);
 }
 
 int SLLiveBattleWorld::getCityAt(const Vector3& point) const
@@ -339,9 +357,9 @@ void SLLiveBattleWorld::postPersonDeath(int personId)
 void SLLiveBattleWorld::showYieldBox(int cityId, const std::string& yesScript, const std::string& noScript)
 {
     const SLCity* c = liveCity(cityId);
-    const std::wstring name = c ? c->getName() : std::wstring();
-    SLCityPartsFace::get().showCityBox(name + L"\n" + GetString("IDS_MSG_CityYieldWithoutCombat"),
-                                       "MsgBox/Yes|" + yesScript + "|MsgBox/No|" + noScript);
+    // A question in the rich-text box: Proceed (Yes) goes to the city, Close (No) only settles the captives.
+    SLPlayerGuiFace::get().showHyperTextBox("", "IDS_MSG_CityYieldWithoutCombat", {{"city", c ? c->getName() : std::wstring(), ""}},
+                                            "Yes|" + yesScript + "|No|" + noScript);
 }
 
 void SLLiveBattleWorld::autoSave(const std::string& nameKey)

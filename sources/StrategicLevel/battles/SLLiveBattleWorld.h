@@ -17,6 +17,8 @@ public:
 
     int getLocalPlayer() const override;
     bool isLocalPlayerAI() const override;
+    bool hasPlayersFlag(unsigned bit) const override;
+    void holdFortification(int cityId, int personId, bool on) override;
     std::string getPlayerKey(int playerId) const override;
     void addIndustry(int playerId, float amount) override;
     bool hasPerson(int personId) const override;

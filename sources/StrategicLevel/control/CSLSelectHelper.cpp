@@ -319,7 +319,7 @@ void CSLSelectHelper::clearSelection(bool notify)
     }
     m_selectedCity = -1;
     if (m_selectedFort >= 0) {
-        m_selectedFort = -1;
+        deselectFort();
         notifyLevel(m_world.level());
     }
     if (notify) notifyLevel(m_world.level());
@@ -365,12 +365,17 @@ void CSLSelectHelper::selectFort(int cityId, bool viewOnly)
     const SLCity* city = cityById(m_world.cities(), cityId);
     if (!m_world.input().isDebugMode() && !(city && isMine(city->getPlayer()))) return;
     m_selectedFort = cityId;
+    m_world.fortifications().setSelected(cityId, true);
     SLSelectionPanelsFace& panels = m_world.panels();
     panels.showMiddlePage(4, viewOnly);
     if (!viewOnly) panels.setRightPanelState(3);
 }
 
-void CSLSelectHelper::deselectFort() { m_selectedFort = -1; }
+void CSLSelectHelper::deselectFort()
+{
+    if (m_selectedFort >= 0) m_world.fortifications().setSelected(m_selectedFort, false);
+    m_selectedFort = -1;
+}
 
 namespace {
 

@@ -118,6 +118,8 @@ public:
     int getPriorityPosition(int player) const;
     /// Position ÷ size; 1 (the least important) for an empty list.
     float getPriorityShare(int player) const;
+    /// The player's place among the others as the other strategic layers ask it (the priority share): near 0 for the one that matters most, 1 for the last and for a player not ranked.
+    float getPlayerRank(int player) const { return getPriorityShare(player); }
     /// Player ids, greatest score first.
     std::vector<int> getPriorityPlayers() const;
 

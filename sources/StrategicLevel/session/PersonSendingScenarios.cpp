@@ -5,6 +5,7 @@
 #include "StrategicLevel/armies/SLArmiesManager.h"
 #include "StrategicLevel/armies/SLArmy.h"
 #include "StrategicLevel/battles/CBattleManager.h"
+#include "StrategicLevel/battles/SLFortification.h"
 #include "StrategicLevel/cities/SLCity.h"
 #include "StrategicLevel/cities/SLCityManager.h"
 #include "StrategicLevel/cities/faces/SLCityPartsFace.h"
@@ -449,6 +450,9 @@ std::string Scenarios::run()
             if (!forts.hasFortification(isle) || !forts.isVisible(isle)) {
                 text += "Отсутствует возможность постройки форта в Бодене!\n";
             } else {
+                // Works a battle still holds are let go first: the general is sent to them, not into that battle.
+                auto* manager = dynamic_cast<SLFortificationManager*>(&SLFortificationsFace::get());
+                if (SLFortification* held = manager ? manager->get(isle) : nullptr; held && held->isInUse()) held->remove();
                 leftClickOn(*p);
                 click(false, forts.getPos(isle));
                 if (!underway(*p) || swaps.visible) {

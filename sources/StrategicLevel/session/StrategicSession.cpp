@@ -304,7 +304,7 @@ bool StrategicSession::start(const OIP::IAttribute* gameParams, const std::strin
     m_cities = std::make_unique<SLCityManager>(m_cityWorld);
     if (!m_cities->build(startParams, objects, reason)) return fail(reason, why);
     makeCityParts(gameParams);
-    m_forts = std::make_unique<SLFortificationManager>(startParams, objects);
+    m_forts = std::make_unique<SLFortificationManager>(startParams, objects, gameParams);
 
     // The nations' colours, for the ground and the borders.
     if (const OIP::IAttribute* table = slparams::child(gameParams, "Players" + m_campaign.tableSuffix))

@@ -5,6 +5,9 @@
 #include "StrategicLevel/ai/SLPersonSkillsAI.h"
 #include "StrategicLevel/cities/SLCity.h"
 #include "StrategicLevel/cities/SLCityManager.h"
+#include "StrategicLevel/diplomacy/CRelationsManager.h"
+#include "StrategicLevel/diplomacy/SLDiplomacy.h"
+#include "StrategicLevel/diplomacy/SLDiplomacyManager.h"
 #include "StrategicLevel/map/faces/CityFace.h"
 #include "StrategicLevel/map/shell/CStrategicLevel.h"
 #include "StrategicLevel/map/shell/SLControlState.h"
@@ -238,6 +241,46 @@ TEST(PersonSkillEffects, TheWatchIsAimedAtAForeignPersonAndShowsHimToTheSpysPlay
     EXPECT_FALSE(spy.getAbilities().getSkill("Watch")->selected);
     EXPECT_GT(spy.getAbilities().getSkill("Watch")->reloadingTime, 0) << "the skill reloads";
     EXPECT_EQ(w.lua.doString("assert(watch_quest.Watch == 1)"), ScriptMgr::ScriptManager::Ok) << "the quest's count goes down";
+}
+
+TEST(PersonSkillEffects, InPeaceTheLocalPlayerIsAttackedBySpiesOnlyFromTheBackHalfOfTheDiplomacysPriorities)
+{
+    SkillWorld w("skill_rank");
+    ASSERT_NE(w.campaign.level, nullptr) << w.campaign.why;
+    ASSERT_TRUE(w.loaded);
+    const int me = w.players.getMyPlayerId();
+    ASSERT_NE(me, w.borovia);
+    CVarOverride skillSlots("ai_slPersonSkillMax", "6");
+    CRelationsManager& relations = *CRelationsManager::getInstance();
+    SLDiplomacy& diplomacy = *SLDiplomacyManager::getInstance()->getDiplomacy(w.borovia);
+    SLPerson& spy = w.actor();
+    spy.getAbilities().addProfession("Spy");
+    for (const char* skill : {"Assassination", "InciteRebellion"}) spy.getAbilities().addSkill("Spy", skill);
+    ASSERT_TRUE(spy.getAbilities().hasSkill("Assassination"));
+    ASSERT_TRUE(spy.getAbilities().hasSkill("InciteRebellion"));
+    SLPersonSkillsAI& skills = w.campaign.ai(w.borovia).getPersonSkills();
+    struct Case {
+        int type;          ///< Borovia's relation to the local player
+        float value;       ///< how Borovia regards him: high puts him first among its priorities, low last
+        bool backHalf;
+        bool sent;
+    };
+    const Case cases[] = {
+        {CRelationsManager::Neutral, 90.0f, false, false},
+        {CRelationsManager::Allies, -90.0f, true, false},
+        {CRelationsManager::Neutral, -90.0f, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.value));
+        relations.setMutualRelationType(w.borovia, me, c.type, 0.0f);
+        relations.setRelationValue(w.borovia, me, c.value);
+        diplomacy.rebuildPriorityList();
+        const float rank = diplomacy.getPlayerRank(me);
+        ASSERT_EQ(rank >= 0.5f, c.backHalf) << rank;
+        ASSERT_FALSE(w.players.getPlayer(w.borovia)->isEnemy(me));
+        EXPECT_EQ(skills.applyAssassinationSkill(spy), c.sent);
+        EXPECT_EQ(skills.applyInciteRebellionSkill(spy), c.sent);
+    }
 }
 
 TEST(PersonSkillEffects, AMissingEffectIsWarnedOfOnceByName)

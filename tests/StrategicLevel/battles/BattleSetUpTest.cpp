@@ -102,6 +102,7 @@ TEST(BattleSetUp, TheLocalPlayerIsAskedAndItsAnswerIsFollowed)
     for (const auto& row : table) {
         World w;
         w.localAI = row.computerPlays;
+        w.playersFlags = CBattleManager::kNoMapDrawFlag;  // the computer resolves its battle at once (its draw for the map is tested below)
         const int city = w.addCity(1, "rifles 2");
         const int attacker = w.addPerson(0, Vector3(500, 0, 0), "tanks 4");
         w.people[attacker].zone = city;
@@ -121,6 +122,62 @@ TEST(BattleSetUp, TheLocalPlayerIsAskedAndItsAnswerIsFollowed)
             EXPECT_EQ(w.manager->getTacticMapName(), "maps/city0.mpa");
             EXPECT_TRUE(w.happened("sl_apply_skills_before_battle " + std::to_string(attacker)));
         }
+    }
+}
+
+// The computer playing the local player answers the question itself: on the map about every other battle (the
+// campaign's random values decide), always under the players manager's flag 4, never when flag 2 rules the draw
+// out, and never in the tutorial, whose dialog does not let a battle start on the map.
+TEST(BattleSetUp, TheComputerPlayingTheLocalPlayerFightsSomeBattlesOnTheMapAndResolvesOthersAtOnce)
+{
+    CVarOverride noSave("sl_AutoSaveBeforeBattle", "false");
+    const auto play = [](uint32_t seed, unsigned flags, bool tutorial) {
+        World w(seed);
+        w.localAI = true;
+        w.playersFlags = flags;
+        w.tutorial = tutorial;
+        const int city = w.addCity(1, "rifles 2");
+        const int attacker = w.addPerson(0, Vector3(500, 0, 0), "tanks 4");
+        w.people[attacker].zone = city;
+        w.manager->attackCity(city, attacker, false, false, false);
+        EXPECT_FALSE(w.manager->isAwaitingAnswer());
+        const bool onMap = w.manager->getState() == CBattleManager::TacticalPrepared;
+        EXPECT_EQ(onMap, !w.tactical.maps.empty()) << seed;
+        EXPECT_NE(onMap, w.happened("capture 0 by 0 reason 6")) << "resolved at once, or handed to the map: " << seed;
+        return onMap;
+    };
+    int onMap = 0, atOnce = 0;
+    for (uint32_t seed = 1; seed <= 20; ++seed) {
+        (play(seed, 0, false) ? onMap : atOnce) += 1;
+        EXPECT_TRUE(play(seed, CBattleManager::kAlwaysOnMapFlag, false)) << seed;
+        EXPECT_FALSE(play(seed, CBattleManager::kNoMapDrawFlag, false)) << seed;
+        EXPECT_FALSE(play(seed, CBattleManager::kAlwaysOnMapFlag, true)) << seed;
+    }
+    EXPECT_GT(onMap, 0) << "no battle was fought on the map";
+    EXPECT_GT(atOnce, 0) << "no battle was resolved at once";
+}
+
+// Works that fight a battle are held by it from its set-up until it is over, so that nothing pulls them down under
+// it; a battle against the garrison holds nothing.
+TEST(BattleSetUp, AFortificationFightingABattleIsHeldUntilTheBattleIsOver)
+{
+    CVarOverride noSave("sl_AutoSaveBeforeBattle", "false");
+    for (const bool works : {true, false}) {
+        SCOPED_TRACE(works ? "the works attack" : "the garrison defends");
+        World w;
+        const int city = w.addCity(0, "rifles 2");
+        w.fortified.insert(city);
+        ASSERT_NE(w.getFortificationArmy(city), nullptr);
+        w.getFortificationArmy(city)->createSquad("rifles");
+        const int alien = w.addPerson(1, Vector3(20, 0, 0), "rifles 2");
+        w.manager->attackCity(city, alien, works, false, false);
+        ASSERT_TRUE(w.manager->isAwaitingAnswer());
+        const std::string held = "hold fort " + std::to_string(city) + " by " + std::to_string(alien);
+        EXPECT_EQ(w.happened(held), works);
+        EXPECT_FALSE(w.happened("let go fort " + std::to_string(city))) << "let go before the battle was fought";
+        w.manager->answer("sl_battle_auto_btn");
+        EXPECT_FALSE(w.manager->isAwaitingAnswer());
+        EXPECT_EQ(w.happened("let go fort " + std::to_string(city)), works);
     }
 }
 

@@ -160,6 +160,7 @@ public:
     // SLBattleWorld
     int getLocalPlayer() const override { return players->getMyPlayerId(); }
     bool isLocalPlayerAI() const override { return localAI; }
+    bool hasPlayersFlag(unsigned bit) const override { return (playersFlags & bit) != 0; }
     std::string getPlayerKey(int id) const override { return players->getPlayer(id) ? players->getPlayer(id)->getNationKey() : ""; }
     void addIndustry(int id, float amount) override { events.push_back("industry " + std::to_string(id) + " " + std::to_string(int(amount))); }
     bool hasPerson(int id) const override { return people.count(id) && people.at(id).alive; }
@@ -214,6 +215,10 @@ public:
         return hasCity(id) && fortified.count(id) ? armies->findArmy(SLArmyRef::fortification(id), true) : nullptr;
     }
     bool isFortificationVisible(int id) const override { return fortified.count(id) != 0; }
+    void holdFortification(int id, int person, bool on) override
+    {
+        events.push_back(on ? "hold fort " + std::to_string(id) + " by " + std::to_string(person) : "let go fort " + std::to_string(id));
+    }
     void collectSquadsInReachOfCity(int id, bool fortification, SLArmySquads& out) override
     {
         if (SLArmy* own = fortification ? getFortificationArmy(id) : getGarrison(id)) out.addAll(own->getSquads());
@@ -285,6 +290,7 @@ public:
     std::set<std::pair<int, int>> allies;  ///< (player, the player it stands allied to)
     std::vector<std::string> events;
     bool localAI = false;
+    unsigned playersFlags = 0;  ///< the players manager's flag word beyond the computer-plays bit
     bool tutorial = false;
     std::unique_ptr<CBattleManager> manager;
 };

@@ -11,6 +11,7 @@
 #include "render/objects/PolylineRenderObject.h"
 #include "support/CVarOverride.h"
 #include "support/LogCapture.h"
+#include "world/decals/GroundRings.h"
 
 #include <gtest/gtest.h>
 
@@ -290,4 +291,83 @@ TEST(Fortification, ATokensSquareIsFilledInsideARimOnAllFourSides)
     EXPECT_GE(picture.fill, 500);
     // Drawn in pairs the corners give two opposite sides only, about half that length.
     EXPECT_GE(picture.rim, 80);
+}
+
+// The works draw the owner's persons into their battles as far as their battle ring reaches: the configured
+// radius, kept within the smallest and largest radius of the ring's look; without a look no ring is drawn and the
+// configured radius holds alone. The ring shows while the fortification is selected.
+TEST(Fortification, TheBattleRingReachesAsFarAsTheConfigurationAndItsLookAllowAndShowsWhileSelected)
+{
+    StrategicCVars_Register();
+    struct Case {
+        const char* configured;
+        const char* largest;  ///< the look's largest radius; null: no look
+        float reach;
+    };
+    const Case cases[] = {{"500", nullptr, 500.0f}, {"500", "1000", 500.0f}, {"300", "1000", 300.0f}, {"500", "250", 250.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.configured) + " / " + (c.largest ? c.largest : "no look"));
+        CVarOverride radius{"ai_slFortBattleRad", c.configured};
+        const std::string look = c.largest ? std::string("<object name=\"Radiuses\"><object name=\"Fortification\"><string name=\"TextureName\" "
+                                                         "value=\"st_radius_fortification.tga\"/><integer name=\"MinRadius\" value=\"40\"/>"
+                                                         "<integer name=\"MaxRadius\" value=\"") +
+                                                 c.largest + "\"/></object></object>"
+                                           : std::string();
+        ParamsTree params(std::string(kCities) + look);
+        LogCapture log;  // no texture container here for the ring's picture
+        SLFortificationManager forts(cities(params), {}, params.root());
+        SLFortification& fort = *forts.get(0);
+        const OIP::IAttribute* radiuses = params.root()->findChild("Radiuses");
+        fort.makeRings(nullptr, radiuses ? radiuses->findChild("Fortification") : nullptr);
+        EXPECT_FLOAT_EQ(fort.getBattleRadius(), c.reach);
+        ASSERT_EQ(fort.getRings() != nullptr, c.largest != nullptr);
+        forts.setSelected(0, true);
+        EXPECT_TRUE(fort.Flags & 4u);
+        if (c.largest) {
+            ASSERT_EQ(fort.getRings()->ringCount(), 1u);
+            EXPECT_TRUE(fort.getRings()->getRing(0)->isVisible());
+        }
+        forts.setSelected(0, false);
+        EXPECT_FALSE(fort.Flags & 4u);
+        if (c.largest) EXPECT_FALSE(fort.getRings()->getRing(0)->isVisible());
+    }
+}
+
+// The battles that hold the works count their uses; the removal ends every use whatever holds them, takes the map
+// token and lets the holder go, while the works and their place stay readable (and a battle ending later lets go of
+// nothing more).
+TEST(Fortification, TheUsesOfTheWorksAreCountedAndTheRemovalEndsThemAndTakesTheToken)
+{
+    StrategicCVars_Register();
+    ParamsTree params(kCities);
+    SLFishManager tokens;
+    std::vector<slfiles::MapObject> objects(1);
+    objects[0].type = slfiles::MapObject::Fortification;
+    objects[0].name = "FORT_OF_ZONE_Alby";
+    objects[0].position = Vector3(120, 0, 80);
+    SLFortificationManager forts(cities(params), objects);
+    forts.makeTokens(tokens);
+    SLFortification& fort = *forts.get(0);
+    const int slot = fort.getTokenSlot();
+    ASSERT_NE(tokens.getFish(slot), nullptr);
+    EXPECT_FALSE(fort.isInUse());
+    fort.use(7);
+    fort.use(9);
+    fort.release();
+    EXPECT_TRUE(fort.isInUse());
+    EXPECT_EQ(fort.UseCount, 1);
+    EXPECT_EQ(fort.HolderId, 9);
+    fort.remove();
+    EXPECT_FALSE(fort.isInUse());
+    EXPECT_EQ(fort.HolderId, -1);
+    EXPECT_EQ(tokens.getFish(slot), nullptr) << "the map token stayed";
+    EXPECT_EQ(fort.getTokenSlot(), -1);
+    EXPECT_TRUE(fort.getPos() == Vector3(120, 0, 80));
+    EXPECT_EQ(fort.BuildingTimer, 0) << "the works themselves went";
+    fort.release();
+    EXPECT_EQ(fort.UseCount, 0);
+    fort.use(3);
+    fort.release();
+    EXPECT_FALSE(fort.isInUse());
+    EXPECT_EQ(fort.HolderId, -1);
 }

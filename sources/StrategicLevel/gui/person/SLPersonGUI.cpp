@@ -56,20 +56,39 @@ SLPerson* FindPerson(int id)
     return persons && id >= 0 ? persons->getPerson(id) : nullptr;
 }
 
+namespace {
+
+/// The pieces of "name, value, ..." between its commas, blanks trimmed from each.
+template <typename Text>
+std::vector<Text> pairPieces(const Text& pairs)
+{
+    std::vector<Text> parts;
+    size_t from = 0;
+    while (true) {
+        const size_t cut = pairs.find(typename Text::value_type(','), from);
+        Text piece = pairs.substr(from, cut == Text::npos ? Text::npos : cut - from);
+        const size_t a = piece.find_first_not_of(typename Text::value_type(' ')), b = piece.find_last_not_of(typename Text::value_type(' '));
+        parts.push_back(a == Text::npos ? Text() : piece.substr(a, b - a + 1));
+        if (cut == Text::npos) break;
+        from = cut + 1;
+    }
+    return parts;
+}
+
+}  // namespace
+
 void SetHyperTextPairs(gui_elements::HyperTextGuiElement& view, const std::string& pairs)
 {
     if (pairs.empty()) return;
-    std::vector<std::string> parts;
-    size_t from = 0;
-    while (true) {
-        const size_t cut = pairs.find(',', from);
-        std::string piece = pairs.substr(from, cut == std::string::npos ? std::string::npos : cut - from);
-        const size_t a = piece.find_first_not_of(' '), b = piece.find_last_not_of(' ');
-        parts.push_back(a == std::string::npos ? std::string() : piece.substr(a, b - a + 1));
-        if (cut == std::string::npos) break;
-        from = cut + 1;
-    }
+    const std::vector<std::string> parts = pairPieces(pairs);
     for (size_t i = 0; i + 1 < parts.size(); i += 2) view.setWidgetText(parts[i], StringToWString(parts[i + 1]), "", false);
+}
+
+void SetHyperTextPairsW(gui_elements::HyperTextGuiElement& view, const std::wstring& pairs)
+{
+    if (pairs.empty()) return;
+    const std::vector<std::wstring> parts = pairPieces(pairs);
+    for (size_t i = 0; i + 1 < parts.size(); i += 2) view.setWidgetText(WideToNarrow(parts[i]), parts[i + 1], "", false);
 }
 
 void FillSkillHint(const std::string& skill, gui_elements::HyperTextGuiElement& view, bool layoutFlag, bool keepColour, const Colour& colour)

@@ -35,6 +35,8 @@ SLPerson* FindPerson(int id);
 void FillSkillHint(const std::string& skill, gui_elements::HyperTextGuiElement& view, bool layoutFlag, bool keepColour, const Colour& colour);
 /// "name, value, name, value": each named widget of the view gets its value.
 void SetHyperTextPairs(gui_elements::HyperTextGuiElement& view, const std::string& pairs);
+/// The same for wide values (the names are plain).
+void SetHyperTextPairsW(gui_elements::HyperTextGuiElement& view, const std::wstring& pairs);
 
 /**
  * The middle panel's person page ("sl_middle_panel_person"). It shows one person — its name, its

@@ -20,6 +20,7 @@
 #include "core/text/ArgStringTable.h"
 #include "gui/GuiContainer.h"
 #include "gui/hypertext/HyperTextGuiElement.h"
+#include "platform/Text.h"
 
 using gui_elements::GuiElement;
 
@@ -140,6 +141,12 @@ GuiElement* SLSkillInfluenceIconHint::getToolTipElement(GuiElement* element)
                 FillHyperTextFromRecord(*view, more.markup, more.attributes, true, white);
             }
             SetHyperTextPairs(*view, "Duration," + std::to_string(timer->Duration));
+            // A skill's script may give the timer its own words for the hint (a wide one comes as UTF-8).
+            if (timer->ScriptParams.isTable()) {
+                const LuaPlus::LuaObject plain = timer->ScriptParams["hint_params"], wide = timer->ScriptParams["hint_params_w"];
+                if (plain.isString()) SetHyperTextPairs(*view, plain.getString());
+                if (wide.isString()) SetHyperTextPairsW(*view, plat::utf8ToWide(wide.getString()));
+            }
         }
         SetHyperTextPairs(*view, slparams::getString(node, "Params"));
     }

@@ -162,6 +162,8 @@ public:
     virtual int getTokenSlot(int /*cityId*/) const { return -1; }
     /// Lights the fortification's map token under the mouse, or puts it out.
     virtual void setHighlighted(int /*cityId*/, bool /*on*/) {}
+    /// The player selected the fortification (its battle ring shows), or dropped it.
+    virtual void setSelected(int /*cityId*/, bool /*on*/) {}
     virtual void startBuilding(int cityId, int builderId) = 0;
     /// No builder, not built, not being built.
     virtual void resetBuilding(int cityId) = 0;

@@ -152,17 +152,21 @@ void SLPersonAbilities::updateProfessionRadius(const std::string& name)
     m_maxRadius = std::max(m_maxRadius, radius);
 }
 
+bool AddRingOfLook(UnitRadiusSet& rings, const std::string& name, const OIP::IAttribute* look, float radius)
+{
+    if (!look) return false;
+    auto number = [look](const char* key) { return slparams::getFloat(look, key, 10.0f); };
+    rings.addRing(name, number("MinRadius"), int(number("MinRadiusUC")), number("MinRadiusUW"), number("MinRadiusUH"), number("MaxRadius"),
+                  int(number("MaxRadiusUC")), number("MaxRadiusUW"), number("MaxRadiusUH"), slparams::getString(look, "TextureName"));
+    if (SLUnitRadius* ring = rings.findRing(name)) ring->setRadius(radius);
+    return true;
+}
+
 void SLPersonAbilities::addProfessionRadius(const std::string& name)
 {
     UnitRadiusSet& rings = m_person.getGroundRings();
     if (rings.findRing(name)) return;
-    if (const OIP::IAttribute* look = slparams::child(slparams::child(SLPersonManager::gameParams(), "Radiuses"), name)) {
-        auto number = [look](const char* key) { return slparams::getFloat(look, key, 10.0f); };
-        rings.addRing(name, number("MinRadius"), int(number("MinRadiusUC")), number("MinRadiusUW"), number("MinRadiusUH"),
-                      number("MaxRadius"), int(number("MaxRadiusUC")), number("MaxRadiusUW"), number("MaxRadiusUH"),
-                      slparams::getString(look, "TextureName"));
-        if (SLUnitRadius* ring = rings.findRing(name)) ring->setRadius(10.0f);
-    }
+    AddRingOfLook(rings, name, slparams::child(slparams::child(SLPersonManager::gameParams(), "Radiuses"), name), 10.0f);
     updateProfessionRadius(name);
     if (!m_person.isSelected()) rings.setVisible(false);
 }

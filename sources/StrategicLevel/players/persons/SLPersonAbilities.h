@@ -11,6 +11,16 @@
 
 class SLPerson;
 class SLSpyAbility;
+class UnitRadiusSet;
+namespace OIP {
+class IAttribute;
+}
+
+/**
+ * Adds to the set the ring `name` of the look a "Radiuses" entry gives (its inner and outer radius,
+ * dot counts and sizes, "TextureName"), drawn at `radius`; false without a look (nothing added).
+ */
+bool AddRingOfLook(UnitRadiusSet& rings, const std::string& name, const OIP::IAttribute* look, float radius);
 
 /** One profession of a person. */
 struct SLProfession {

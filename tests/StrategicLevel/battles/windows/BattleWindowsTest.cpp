@@ -290,6 +290,7 @@ TEST_F(BattleWindowsFixture, ATacticalBattlesResultOpensTheStatisticsWhenItComes
 TEST_F(BattleWindowsFixture, ALocalPlayerDrivenByTheComputerIsShownNeitherDialog)
 {
     world->localAI = true;
+    world->playersFlags = CBattleManager::kNoMapDrawFlag;  // resolved at once, not handed to the map
     attackBoreasCity(*world, "tanks 4", "rifles 2");
     EXPECT_FALSE(world->manager->isAwaitingAnswer()) << "answered at once";
     EXPECT_TRUE(world->happened("capture 0 by 0 reason 6"));

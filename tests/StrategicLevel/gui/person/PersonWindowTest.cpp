@@ -23,6 +23,7 @@
 #include "StrategicLevel/players/persons/SLPerson.h"
 #include "StrategicLevel/players/persons/SLPersonAbilities.h"
 #include "StrategicLevel/players/persons/SLPersonManager.h"
+#include "engine/script/ScriptManager.h"
 #include "gui/widgets/CheckBoxGuiElement.h"
 #include "gui/widgets/ListBoxGuiElement.h"
 #include "gui/hypertext/HyperTextGuiElement.h"
@@ -651,6 +652,46 @@ TEST_F(PersonPlate, TheSkillsActingOnThePersonComeFirstAndTheirHintTellsWhoAppli
     EXPECT_EQ(skills.icon(0)->getMaterialName(), "sl_person_skills_icons_Watch");
     EXPECT_EQ(skills.icon(1)->getMaterialName(), "sl_person_skills_icons_Entrench");
     EXPECT_FALSE(skills.icon(2)->isVisible());
+    marshal.setInfoPanel(nullptr);
+    delete plate;
+}
+
+TEST_F(PersonPlate, ATimersHintParametersFillTheWordsItsScriptGaveTheHint)
+{
+    ScriptMgr::ScriptManager lua;  // the timers' parameters are its tables
+    testsupport::GameTexts texts(true);
+    ASSERT_TRUE(texts.loaded);
+    SLSkillInfluenceIconHint hint;
+    SLPerson& marshal = people->hire("Marshal");
+    hud->selectedPerson = marshal.getId();
+    auto* plate = new SLPersonInfo(&marshal);
+    marshal.setInfoPanel(plate);
+    texts.args->addRecord("IDS_HINT_SkillInfluenceIconP_Entrench", L"Dug in for {Duration} days at {Town} by {Who}.", L"def%color=[1 1 1 1]");
+    struct Case {
+        const char* plain;
+        const char* wide;  ///< UTF-8, as a script holds wide words
+        const wchar_t* shown;
+    };
+    const Case cases[] = {
+        {"Town, Ulmgrad, Who, Red", nullptr, L"Dug in for 4 days at Ulmgrad by Red."},
+        {nullptr, "Town, \xC3\x9Clmgrad, Who, Wei\xC3\x9F", L"Dug in for 4 days at \u00DClmgrad by Wei\u00DF."},
+        {"Town, Ulmgrad", "Who, Wei\xC3\x9F", L"Dug in for 4 days at Ulmgrad by Wei\u00DF."},
+    };
+    SLPersonTimerCmd* timer = nullptr;
+    for (const Case& c : cases) {
+        LuaPlus::LuaObject params = lua.createTableObject();
+        if (c.plain) params.setString("hint_params", c.plain);
+        if (c.wide) params.setString("hint_params_w", c.wide);
+        if (timer) ASSERT_TRUE(marshal.getDailyProcesses().getBlock()->removeProcess(timer));
+        timer = new SLPersonTimerCmd("Entrench", 1, 4, "", params);
+        marshal.getDailyProcesses().addProcess(timer);
+        plate->update();
+        SLSkillIconsBar& skills = *plate->getSkillIcons();
+        ASSERT_NE(skills.icon(0), nullptr);
+        ASSERT_EQ(skills.icon(0)->getMaterialName(), "sl_person_skills_icons_Entrench");
+        const std::wstring shown = plateHintText(hint.getToolTipElement(skills.icon(0)));
+        EXPECT_EQ(shown.find(c.shown), 0u) << shown;
+    }
     marshal.setInfoPanel(nullptr);
     delete plate;
 }
