@@ -161,6 +161,10 @@ SLDiplomacyRelationsGUI::SLDiplomacyRelationsGUI() : CSLBasePanel(kRelationsPane
         y += 52.0f;
         x += 50.7f;
     }
+    // The local player's row and column highlights come first in the window's data and would lie over the flags and
+    // cells made after them, paling his flag out of its colour: they go under them.
+    for (const char* name : {"sl_diplomacy_relations_my_player_sel_row", "sl_diplomacy_relations_my_player_sel_col"})
+        sldiplomacy::lowerUnderSiblings(kRelationsPanel, name);
     if (gui_elements::GuiElement* close = windowElement(kRelationsClose)) close->ActionTarget::addListener(this);
     SLDiplomacyHudFace::get().addHotkeysFromGuiElement(kRelationsClose, "sl_mb/diplomacy");
 }

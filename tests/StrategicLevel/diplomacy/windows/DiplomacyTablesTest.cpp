@@ -118,6 +118,11 @@ TEST_F(DiplomacyTables, TheRelationsGridHasAColumnAndARowForEachNationAndALegend
         EXPECT_LE(icon->getLeft() + icon->getWidth(), name->getLeft());
         left = name->getLeft();
     }
+    // The local player's highlights lie under his flags and cells, which keep their colours.
+    for (const char* highlight : {"sl_diplomacy_relations_my_player_sel_row", "sl_diplomacy_relations_my_player_sel_col"})
+        for (const std::string& over : {std::string("sl_diplomacy_relations_vflag_btn_Alba"), std::string("sl_diplomacy_relations_hflag_btn_Alba"),
+                                        SLDiplomacyRelationsGUI::iconName("Alba", "Borea"), SLDiplomacyRelationsGUI::iconName("Borea", "Alba")})
+            EXPECT_GT(el(over)->getZValue(), el(highlight)->getZValue()) << over << " under " << highlight;
 }
 
 // The flags heading the table had colours of their own (Carsland green and Dravenna yellow, where the map paints
@@ -268,6 +273,22 @@ TEST_F(DiplomacyTables, TheStatisticsBarsCountSixteenthsOfTheBestNation)
     LogCapture log;
     statistics.updateBars("sl_statistics_nothing_btn");
     EXPECT_TRUE(log.contains("Can't find bars for sl_statistics_nothing_btn", "ERROR"));
+}
+
+// The figures' table, like the relations grid, had eight rows whatever the nations; its highlight paled the local
+// player's flag. One row a nation, the columns' lines down to the last, the highlight under the flag.
+TEST_F(DiplomacyTables, TheDiplomacyStatisticsTableHasARowForEachNationAndTheLocalFlagInItsColour)
+{
+    SLDiplomacyStatsGUI stats;
+    stats.show();
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(shown("sl_diplomacy_stats_table_line_horiz_" + std::to_string(k)), k < 4) << k;
+    const gui_elements::GuiElement* last = el("sl_diplomacy_stats_table_line_horiz_3");
+    for (int k = 0; k < 8; ++k) {
+        const gui_elements::GuiElement* column = el("sl_diplomacy_stats_table_line_vert_" + std::to_string(k));
+        EXPECT_NEAR(column->getTop() + column->getHeight(), last->getTop() + last->getHeight(), 1.5f) << k;
+    }
+    EXPECT_LE(last->getTop(), el("sl_diplomacy_stats_mainpanel")->getHeight());
+    EXPECT_GT(el("sl_diplomacy_stats_flag_btn_Alba")->getZValue(), el("sl_diplomacy_stats_my_player_sel_row")->getZValue());
 }
 
 TEST_F(DiplomacyTables, TheDiplomacyStatisticsTableListsEachLivingNationsFigures)
