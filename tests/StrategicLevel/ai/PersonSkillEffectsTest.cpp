@@ -4,10 +4,12 @@
 #include "StrategicLevel/ai/SLAIWorld.h"
 #include "StrategicLevel/ai/SLPersonSkillsAI.h"
 #include "StrategicLevel/cities/SLCity.h"
+#include "StrategicLevel/cities/SLCityCommands.h"
 #include "StrategicLevel/cities/SLCityManager.h"
 #include "StrategicLevel/diplomacy/CRelationsManager.h"
 #include "StrategicLevel/diplomacy/SLDiplomacy.h"
 #include "StrategicLevel/diplomacy/SLDiplomacyManager.h"
+#include "StrategicLevel/cities/faces/SLCityPartsFace.h"
 #include "StrategicLevel/map/faces/CityFace.h"
 #include "StrategicLevel/map/shell/CStrategicLevel.h"
 #include "StrategicLevel/map/shell/SLControlState.h"
@@ -25,7 +27,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 namespace {
 
@@ -281,6 +285,163 @@ TEST(PersonSkillEffects, InPeaceTheLocalPlayerIsAttackedBySpiesOnlyFromTheBackHa
         EXPECT_EQ(skills.applyAssassinationSkill(spy), c.sent);
         EXPECT_EQ(skills.applyInciteRebellionSkill(spy), c.sent);
     }
+}
+
+namespace {
+
+/// A spy skill the local player aims: the state the map waits in, a target it refuses and one it takes.
+struct AimedSkillCase {
+    const char* skill;
+    const char* state;                                            ///< the map's state while it waits for the target
+    std::function<void(SkillWorld&)> before;                      ///< sets the world up for the target taken
+    std::function<ScriptMgr::LuaArg(SkillWorld&)> refused, taken;
+    std::function<void(SkillWorld&, std::string&)> effect;        ///< tells what the use left wrong, or nothing
+};
+
+SLCity* residenceOf(SkillWorld& w, int player, bool wanted)
+{
+    for (int id : w.player(player).getCities())
+        if (SLCityPartsFace::get().hasBuilding(id, "Residence") == wanted) return slai::city(id);
+    return nullptr;
+}
+
+}  // namespace
+
+// Only the Watch could be aimed by a player: his spy's other skills had only the computer players' effects, and a
+// city click never reached a skill, for nothing answered the map's target check. Each is aimed now: chosen on the
+// spy's page by the local player, the map waits for its kind of target, refuses one the skill cannot act on, sends
+// the spy to one it can, and at his arrival the effect acts and the skill reloads.
+TEST(PersonSkillEffects, EachSpySkillIsAimedByThePlayerAtItsKindOfTargetAndReloadsAfterItsUse)
+{
+    std::string stolen;
+    float speedBefore = 0.0f;
+    int victimId = -1;
+    const auto city = [](SLCity* c) { return ScriptMgr::LuaArg(c ? SLCityFace::get().getCityScriptObject(c->getId()) : LuaPlus::LuaObject()); };
+    const auto their = [city](SkillWorld& w) { return city(&w.theirCity()); };
+    const auto ours = [city](SkillWorld& w) { return city(&w.ourCity()); };
+    const auto theirCapital = [city](SkillWorld& w) { return city(residenceOf(w, w.dravenna, true)); };
+    const auto theirTown = [city](SkillWorld& w) { return city(residenceOf(w, w.dravenna, false)); };
+    const auto nothing = [](SkillWorld&) {};
+    const std::vector<AimedSkillCase> cases = {
+        {"HireAgent", "SelectCityForSkill", nothing, ours, their,
+         [](SkillWorld& w, std::string& wrong) {
+             if (!w.theirCity().hasAgent(w.borovia)) wrong = "no agent";
+         }},
+        {"TechnologyTheft", "SelectCityForSkill",
+         [&stolen](SkillWorld& w) {
+             // One technology they have and we lack: a town of theirs has no science to steal, their capital has.
+             SLScience& theirs = *SLSciences::scienceOf(w.dravenna);
+             stolen = techIn(theirs, SLTech::kAvailable);
+             theirs.fastDevelop(stolen);
+         },
+         theirTown, theirCapital,
+         [&stolen](SkillWorld& w, std::string& wrong) {
+             if (!SLSciences::scienceOf(w.borovia)->isDeveloped(stolen)) wrong = "nothing stolen";
+         }},
+        {"ScienceSabotage", "SelectCityForSkill",
+         [](SkillWorld& w) {
+             SLScience& theirs = *SLSciences::scienceOf(w.dravenna);
+             ASSERT_EQ(theirs.addToResearch(techIn(theirs, SLTech::kAvailable), 80.0f, false, false), SLScience::kStarted);
+         },
+         ours, theirCapital, nullptr},
+        {"Sabotage", "SelectCityForSkill", [&speedBefore](SkillWorld& w) { speedBefore = w.theirCity().getFactors().ProductionSpeed; }, ours,
+         their,
+         [&speedBefore](SkillWorld& w, std::string& wrong) {
+             SLCity& c = w.theirCity();
+             if (!(c.getFactors().ProductionSpeed < speedBefore)) wrong = "the city works as fast as before";
+             SLCityTimerCmd* timer = dynamic_cast<SLCityTimerCmd*>(c.findTimer("Sabotage", w.borovia));
+             if (!timer) return void(wrong += " no end to the sabotage");
+             timer->onTimeOut();
+             if (c.getFactors().ProductionSpeed != speedBefore) wrong += " the city does not work as before when it ends";
+         }},
+        {"InciteRebellion", "SelectCityForSkill", nothing, ours, their, nullptr},
+        {"SpecOperation", "SelectCityForSkill", nothing, their, ours, nullptr},
+        {"Purge", "SelectCityForSkill", nothing, their, ours, nullptr},
+        {"Assassination", "SelectPersonForSkill", nothing,
+         [](SkillWorld& w) { return ScriptMgr::LuaArg(w.player(w.borovia).getPersons().back()); },
+         [](SkillWorld& w) { return ScriptMgr::LuaArg(w.player(w.dravenna).getPersons().back()); },
+         [&victimId](SkillWorld&, std::string& wrong) {
+             if (slai::person(victimId)->isInGame()) wrong = "the unguarded target lives";
+         }},
+    };
+    std::ifstream recordsFile(std::string(TARNVALE_SOURCE_DIR) + "/data/Texts/argstrings.ast.txt");
+    const std::string records((std::istreambuf_iterator<char>(recordsFile)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(records.empty());
+    for (const AimedSkillCase& k : cases) {
+        SCOPED_TRACE(k.skill);
+        SkillWorld w(std::string("skill_aimed_") + k.skill);
+        ASSERT_NE(w.campaign.level, nullptr) << w.campaign.why;
+        ASSERT_TRUE(w.loaded);
+        CVarOverride skillSlots("ai_slPersonSkillMax", "6");
+        SLPerson& spy = w.actor();
+        spy.getAbilities().addProfession("Spy");
+        spy.getAbilities().getProfession("Spy")->level = 3;
+        spy.getAbilities().addSkill("Spy", k.skill);
+        ASSERT_TRUE(spy.getAbilities().hasSkill(k.skill));
+        SLPerson& victim = *slai::person(w.player(w.dravenna).getPersons().back());
+        victim.setAntiKillerFactor(0.0f);
+        victimId = victim.getId();
+        ASSERT_NE(residenceOf(w, w.dravenna, true), nullptr) << "their capital";
+        ASSERT_NE(residenceOf(w, w.dravenna, false), nullptr) << "a town of theirs";
+        ASSERT_NE(&w.actor(), slai::person(w.player(w.borovia).getPersons().back())) << "a person of ours besides the spy";
+        k.before(w);
+        if (::testing::Test::HasFatalFailure()) return;
+        const int before = w.players.getMyPlayerId();
+        w.players.setMyPlayerId(w.borovia);
+
+        // Chosen by the local player, the skill waits for its target on the map.
+        spy.getAbilities().selectSkillByName(k.skill, true, true);
+        w.campaign.level->frameUpdate(0.0f);
+        ASSERT_NE(w.campaign.level->getControlState(), nullptr);
+        EXPECT_STREQ(w.campaign.level->getControlState()->getName(), k.state);
+        w.campaign.level->setControlState(nullptr, false);
+
+        const ScriptMgr::LuaArg refused = k.refused(w), taken = k.taken(w);
+        if (std::string(k.state) == "SelectCityForSkill") {
+            const auto allowed = [&](const ScriptMgr::LuaArg& c) {
+                return ScriptMgr::CallLuaGlobal("sl_skill_check_target_city", {c, spy.getId(), std::string(k.skill)}).isTrue();
+            };
+            EXPECT_FALSE(allowed(refused));
+            EXPECT_TRUE(allowed(taken));
+        }
+        const std::string aim = std::string("sl_on_select_target_for_skill_") + k.skill;
+        spy.getActions().clear(false, false);
+        EXPECT_TRUE(ScriptMgr::CallLuaGlobal(aim, {spy.getId(), refused}).called);
+        EXPECT_TRUE(spy.getActions().isEmpty()) << "the spy set off to a target the skill cannot act on";
+        EXPECT_TRUE(ScriptMgr::CallLuaGlobal(aim, {spy.getId(), taken}).called);
+        EXPECT_FALSE(spy.getActions().isEmpty()) << "the spy does not set off to the target";
+
+        // At the spy's arrival, as the bonus action calls the effect.
+        spy.getAbilities().selectSkillByName(k.skill, true, false);
+        LogCapture log;
+        const ScriptMgr::LuaCallResult used = ScriptMgr::CallLuaGlobal(std::string("sl_set_skill_bonus_") + k.skill, {spy.getId(), taken});
+        EXPECT_TRUE(used.called && used.ok()) << log.text();
+        EXPECT_FALSE(spy.getAbilities().getSkill(k.skill)->selected);
+        EXPECT_GT(spy.getAbilities().getSkill(k.skill)->reloadingTime, 0) << "the skill does not reload";
+        if (k.effect) {
+            std::string wrong;
+            k.effect(w, wrong);
+            EXPECT_EQ(wrong, "");
+        }
+        w.players.setMyPlayerId(before);
+        // The spy's page tells what the skill does from its record.
+        EXPECT_NE(records.find(std::string("\nIDS_DESC_") + k.skill + "\n##TEXT_BEGIN##\n"), std::string::npos) << "no hint";
+    }
+}
+
+// An ally is no rival: his city is no target of the skills against a nation.
+TEST(PersonSkillEffects, AnAllysCityIsNoTargetOfAPlayersSpy)
+{
+    SkillWorld w("skill_aimed_ally");
+    ASSERT_NE(w.campaign.level, nullptr) << w.campaign.why;
+    ASSERT_TRUE(w.loaded);
+    const int spy = w.actor().getId();
+    const auto allowed = [&](const char* skill) {
+        return ScriptMgr::CallLuaGlobal("sl_skill_check_target_city", {w.cityObject(w.theirCity()), spy, std::string(skill)}).isTrue();
+    };
+    EXPECT_TRUE(allowed("InciteRebellion"));
+    CRelationsManager::getInstance()->setMutualRelationType(w.borovia, w.dravenna, SLRelationsFace::Allies, 0.0f);
+    for (const char* skill : {"HireAgent", "Sabotage", "InciteRebellion"}) EXPECT_FALSE(allowed(skill)) << skill;
 }
 
 TEST(PersonSkillEffects, AMissingEffectIsWarnedOfOnceByName)

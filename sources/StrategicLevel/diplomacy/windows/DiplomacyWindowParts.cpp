@@ -83,6 +83,15 @@ gui_elements::GuiElement* placeElementAtTop(const std::string& templateName, con
     return made;
 }
 
+void lowerUnderSiblings(const std::string& panel, const std::string& name)
+{
+    auto* container = dynamic_cast<gui_elements::GuiContainer*>(windowElement(panel));
+    gui_elements::GuiElement* child = container ? container->getChild(name) : nullptr;
+    if (!child) return;
+    container->removeChild(name);
+    container->addChild(child);
+}
+
 void destroyElement(const std::string& name)
 {
     gui_elements::GuiManager* registry = gui_elements::GuiManager::instance();

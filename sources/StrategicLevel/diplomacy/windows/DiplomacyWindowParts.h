@@ -28,6 +28,9 @@ gui_elements::GuiElement* placeElement(const std::string& templateName, const st
 /// As placeElement, with the left edge the element or its template has.
 gui_elements::GuiElement* placeElementAtTop(const std::string& templateName, const std::string& name, const std::string& panel, float top);
 void destroyElement(const std::string& name);
+/// Puts the panel's child under every other child (the first child draws on top), so that a highlight made with the
+/// window lies beneath the flags and cells made after it.
+void lowerUnderSiblings(const std::string& panel, const std::string& name);
 /// A flag button's pictures: base + "_dnhl" pressed, "_up" up, "_uphl" highlighted.
 void setFlagButtonMaterials(gui_elements::GuiElement* button, const std::string& base);
 /// The players a window lists: the players table without the players named "Neutral" and "Rebel", in order.

@@ -16,6 +16,7 @@
 #include "gui/GuiContainer.h"
 #include "gui/game/SLQuestManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 using sldiplomacy::placeElement;
@@ -31,6 +32,9 @@ const char* const kFlagTemplate = "sl_diplomacy_flag_btn_tmpl";
 const char* const kIconTemplate = "sl_diplomacy_relations_icon_tmpl";
 const char* const kRowFlag = "sl_diplomacy_relations_vflag_btn_";
 const char* const kColumnFlag = "sl_diplomacy_relations_hflag_btn_";
+const char* const kLegend = "sl_diplomacy_relations_legend";
+constexpr int kMaxNations = 8;         ///< the rows the eight horizontal lines close
+constexpr float kLegendGap = 14.0f;    ///< between the table and its legend, and below the legend
 
 const SLPlayer* relationsPlayer(int id)
 {
@@ -96,23 +100,36 @@ SLDiplomacyRelationsGUI::SLDiplomacyRelationsGUI() : CSLBasePanel(kRelationsPane
     // The window is modal, yet the nation's panel beside it is where its relations are acted on (its offers, its
     // tabs, the next and previous nation): the panel takes the mouse while the window is up.
     letThroughWhileShown(SLDiplomacyGUI::kPanel);
+    const std::vector<SLPlayer*> nations = sldiplomacy::tableNations();
+    // The grid is drawn for as many nations as the table has (it has room for eight): the flags' column and one
+    // column and one row for each, the lines as long as the table, and the legend of the cells' relations under it.
+    const int drawn = std::clamp(int(nations.size()), 1, kMaxNations);
+    const float width = 50.7f * float(drawn + 1) + 1.0f, height = 90.0f + 52.0f * float(drawn - 1) + 1.0f;
     for (int k = 0; k < 10; ++k) {
         const std::string name = "sl_diplomacy_relations_table_line_vert_" + std::to_string(k);
         if (gui_elements::GuiElement* line = placeElement(kLineTemplate, name, kRelationsPanel, 39.0f + 50.7f * float(k), 58.0f)) {
-            line->setDimensions(2, 455);
+            line->setDimensions(2, height);
+            setElementShown(line, k <= drawn + 1);
             m_made.push_back(name);
         }
     }
     for (int k = 0; k < 8; ++k) {
         const std::string name = "sl_diplomacy_relations_table_line_horiz_" + std::to_string(k);
         if (gui_elements::GuiElement* line = placeElement(kLineTemplate, name, kRelationsPanel, 40.0f, 148.0f + 52.0f * float(k))) {
-            line->setDimensions(455, 1);
+            line->setDimensions(width, 1);
+            setElementShown(line, k < drawn);
             m_made.push_back(name);
         }
     }
     setElementShown("sl_diplomacy_relations_my_player_sel_row", false);
     setElementShown("sl_diplomacy_relations_my_player_sel_col", false);
-    const std::vector<SLPlayer*> nations = sldiplomacy::tableNations();
+    if (gui_elements::GuiElement* highlight = windowElement("sl_diplomacy_relations_my_player_sel_row")) highlight->setWidth(width);
+    if (gui_elements::GuiElement* highlight = windowElement("sl_diplomacy_relations_my_player_sel_col")) highlight->setHeight(height);
+    const float legendTop = 58.0f + height + kLegendGap;
+    if (gui_elements::GuiElement* legend = windowElement(kLegend)) {
+        legend->setTop(legendTop);
+        if (m_element) m_element->setHeight(legendTop + legend->getHeight() + kLegendGap);
+    }
     float y = 107.0f, x = 91.0f;
     for (const SLPlayer* row : nations) {
         const std::string& key = row->getNationKey();
@@ -144,6 +161,10 @@ SLDiplomacyRelationsGUI::SLDiplomacyRelationsGUI() : CSLBasePanel(kRelationsPane
         y += 52.0f;
         x += 50.7f;
     }
+    // The local player's row and column highlights come first in the window's data and would lie over the flags and
+    // cells made after them, paling his flag out of its colour: they go under them.
+    for (const char* name : {"sl_diplomacy_relations_my_player_sel_row", "sl_diplomacy_relations_my_player_sel_col"})
+        sldiplomacy::lowerUnderSiblings(kRelationsPanel, name);
     if (gui_elements::GuiElement* close = windowElement(kRelationsClose)) close->ActionTarget::addListener(this);
     SLDiplomacyHudFace::get().addHotkeysFromGuiElement(kRelationsClose, "sl_mb/diplomacy");
 }

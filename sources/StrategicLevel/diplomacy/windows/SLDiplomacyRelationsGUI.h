@@ -17,7 +17,8 @@
  * the days left. Dead nations' flags and cells are hidden. A flag click selects that nation in the
  * diplomacy page.
  *
- * The grid has ten vertical and eight horizontal lines: it is drawn for at most nine nations.
+ * The grid has ten vertical and eight horizontal lines, those of the table's nations shown (at most
+ * eight nations); under it "sl_diplomacy_relations_legend" names the cells' relations.
  * Made and owned by the diplomacy page. Owns: the elements it made (lines, flags, icons).
  */
 class SLDiplomacyRelationsGUI : public CSLBasePanel, public OCC::Singleton<SLDiplomacyRelationsGUI> {

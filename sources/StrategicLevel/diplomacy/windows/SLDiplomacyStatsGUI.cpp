@@ -13,6 +13,8 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
+
 using sldiplomacy::placeElement;
 using sldiplomacy::setElementShown;
 using sldiplomacy::windowElement;
@@ -56,14 +58,20 @@ std::string SLDiplomacyStatsGUI::cellName(const char* column, const std::string&
 
 SLDiplomacyStatsGUI::SLDiplomacyStatsGUI() : CSLBasePanel(kStatsPanel)
 {
-    const auto line = [this](const std::string& name, float left, float top, int w, int h) {
+    const auto line = [this](const std::string& name, float left, float top, float w, float h, bool shown) {
         if (gui_elements::GuiElement* e = placeElement("sl_diplomacy_stats_table_line_tmpl", name, kStatsPanel, left, top)) {
-            e->setDimensions(float(w), float(h));
+            e->setDimensions(w, h);
+            setElementShown(e, shown);
             m_made.push_back(name);
         }
     };
-    for (int k = 0; k < 8; ++k) line("sl_diplomacy_stats_table_line_vert_" + std::to_string(k), 39.0f + 65.0f * float(k), 58.0f, 2, 455);
-    for (int k = 0; k < 8; ++k) line("sl_diplomacy_stats_table_line_horiz_" + std::to_string(k), 40.0f, 148.0f + 52.0f * float(k), 455, 1);
+    // As many rows as the table has nations (there is room for eight), the columns' lines down to the last of them.
+    const int rows = std::clamp(int(sldiplomacy::tableNations().size()), 1, 8);
+    const float height = 90.0f + 52.0f * float(rows - 1) + 1.0f;
+    for (int k = 0; k < 8; ++k) line("sl_diplomacy_stats_table_line_vert_" + std::to_string(k), 39.0f + 65.0f * float(k), 58.0f, 2, height, true);
+    for (int k = 0; k < 8; ++k)
+        line("sl_diplomacy_stats_table_line_horiz_" + std::to_string(k), 40.0f, 148.0f + 52.0f * float(k), 455, 1, k < rows);
+    if (m_element) m_element->setHeight(58.0f + height + 16.0f);
     setElementShown("sl_diplomacy_stats_my_player_sel_row", false);
     const float columnLeft[] = {105.0f, 170.0f, 235.0f, 300.0f, 365.0f, 430.0f};
     float y = 107.0f;
@@ -90,6 +98,8 @@ SLDiplomacyStatsGUI::SLDiplomacyStatsGUI() : CSLBasePanel(kStatsPanel)
             }
         y += 52.0f;
     }
+    // The local player's highlight would lie over his flag and figures made after it.
+    sldiplomacy::lowerUnderSiblings(kStatsPanel, "sl_diplomacy_stats_my_player_sel_row");
     m_globalsRegistered = sldiplomacy::RegisterLuaGlobals(kStatsGlobals, kStatsBodies, std::size(kStatsGlobals));
 }
 

@@ -241,7 +241,7 @@ void CSLMiddlePanel_City_Garrison::Update()
     if (!city) return;
     std::vector<SLSquad*> inReach;
     city->collectSquadsInReach(inReach);
-    if (const SLArmy* army = garrisonOf(*city)) FillArmyNumbers(army, inReach, slgui::element("sl_middle_panel_city_army"), "City");
+    FillArmyNumbers(garrisonOf(*city), inReach, slgui::element("sl_middle_panel_city_army"), "City");
     refreshPolitics(*city);
 }
 

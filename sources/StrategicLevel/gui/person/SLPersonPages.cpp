@@ -34,17 +34,19 @@ int percentRoundedHalfUp(float average) { return int(average * 100.0f + 0.5f); }
 
 void FillArmyNumbers(const SLArmy* army, const std::vector<SLSquad*>& inReach, GuiElement* block, const std::string& kind)
 {
-    if (!army || !block) return;
+    if (!block) return;
+    // Armies are raised when a squad first joins them: a city that has built none holds no army, and its page
+    // shows what an empty army shows (the squads in reach still count), not blanks or the last city's figures.
     SLArmySquads reach;
     for (SLSquad* s : inReach) reach.addSquad(s);
-    setArmyNumber(block, "/num_airplanes", army->getSquads().getSquadsCount(2) + reach.getSquadsCount(2));
+    setArmyNumber(block, "/num_airplanes", (army ? army->getSquads().getSquadsCount(2) : 0) + reach.getSquadsCount(2));
     setArmyNumber(block, "/num_reinforcement", reach.getSquadsCount(1));
     if (GuiElement* e = slgui::element(block->getName() + "/num_reinforcement"))
         e->setToolTip(GetString("IDS_PersonArmy_NumReinforcement") + L"\n \n" + GetRecordText("IDS_HINT_" + kind + "Reinforcement"));
-    setArmyNumber(block, "/num_art_bombardment", army->getArtSupport());
-    setArmyNumber(block, "/num_soldiers", army->getSquads().getSquadsCount(1));
-    setArmyNumber(block, "/num_exp", percentRoundedHalfUp(army->getAverageExperience()));
-    setArmyNumber(block, "/num_mood", percentRoundedHalfUp(army->getAverageMorale()));
+    setArmyNumber(block, "/num_art_bombardment", army ? army->getArtSupport() : 0);
+    setArmyNumber(block, "/num_soldiers", army ? army->getSquads().getSquadsCount(1) : 0);
+    setArmyNumber(block, "/num_exp", army ? percentRoundedHalfUp(army->getAverageExperience()) : 0);
+    setArmyNumber(block, "/num_mood", army ? percentRoundedHalfUp(army->getAverageMorale()) : 0);
 }
 
 // ---- biography ----

@@ -21,7 +21,8 @@ class ToolTipListener;
  * "/num_reinforcement", "/num_art_bombardment", "/num_soldiers", "/num_exp", "/num_mood"): planes
  * of the army and in reach, land squads in reach (with the hint "IDS_HINT_" + kind + "Reinforcement"),
  * the army's artillery support, its land squads, its average experience and morale in percent
- * rounded half up. `kind` is "Person", "City" or "Fort". A missing army leaves the block unchanged.
+ * rounded half up. `kind` is "Person", "City" or "Fort". No army (a city that has raised none) fills the
+ * block as an army without squads.
  */
 void FillArmyNumbers(const SLArmy* army, const std::vector<SLSquad*>& inReach, gui_elements::GuiElement* block, const std::string& kind);
 

@@ -2,16 +2,23 @@
 // cells and tooltips, the scale of the bars, dead nations, and the flag clicks that select a nation.
 #include "DiplomacyWindowsSupport.h"
 
+#include "StrategicLevel/diplomacy/windows/DiplomacyWindowParts.h"
 #include "StrategicLevel/diplomacy/windows/SLDiplomacyGUI.h"
 #include "StrategicLevel/diplomacy/windows/SLDiplomacyRelationsGUI.h"
 #include "StrategicLevel/diplomacy/windows/SLDiplomacyStatsGUI.h"
 #include "StrategicLevel/diplomacy/windows/SLStatisticsGUI.h"
 #include "core/text/StringTable.h"
 #include "core/text/StringUtils.h"
+#include "gui/drawing/Material.h"
 #include "gui/widgets/CheckBoxGuiElement.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
 
 using namespace sldiplomacytest;
 
@@ -70,8 +77,88 @@ TEST_F(DiplomacyTables, TheRelationsTableShowsEachPairOnceWithItsTypeValueAndLev
     EXPECT_FALSE(shown(ac));
     EXPECT_FALSE(shown(SLDiplomacyRelationsGUI::iconName("Corva", "Dunmar")));
     EXPECT_TRUE(shown(SLDiplomacyRelationsGUI::iconName("Borea", "Dunmar")));
-    EXPECT_TRUE(shown("sl_diplomacy_relations_table_line_vert_9"));
+    EXPECT_TRUE(shown("sl_diplomacy_relations_table_line_vert_5"));
     EXPECT_TRUE(shown("sl_diplomacy_relations_my_player_sel_row"));
+}
+
+// The grid was drawn for nine nations whatever the campaign had (four: five empty columns and four empty rows), and
+// nothing told what a cell's colour meant. It has the flags' column and a column and a row for each nation, and under
+// it the legend of the four relations with their names.
+TEST_F(DiplomacyTables, TheRelationsGridHasAColumnAndARowForEachNationAndALegendOfItsCellsUnderIt)
+{
+    SLDiplomacyGUI page;
+    page.toggle();
+    const auto line = [this](const char* way, int k) { return el("sl_diplomacy_relations_table_line_" + std::string(way) + "_" + std::to_string(k)); };
+    for (int k = 0; k < 10; ++k) EXPECT_EQ(shown("sl_diplomacy_relations_table_line_vert_" + std::to_string(k)), k <= 5) << "vertical " << k;
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(shown("sl_diplomacy_relations_table_line_horiz_" + std::to_string(k)), k < 4) << "horizontal " << k;
+    // The lines as long as the table: from the flags' row to the last row's line, from the flags' column to the last column's.
+    const float bottom = line("horiz", 3)->getTop() + line("horiz", 3)->getHeight();
+    const float right = line("vert", 5)->getLeft() + line("vert", 5)->getWidth();
+    for (int k = 0; k <= 5; ++k) EXPECT_NEAR(line("vert", k)->getTop() + line("vert", k)->getHeight(), bottom, 1.5f) << k;
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(line("horiz", k)->getLeft() + line("horiz", k)->getWidth(), right, 1.5f) << k;
+    // Every cell inside the lines.
+    const std::string lastCell = SLDiplomacyRelationsGUI::iconName("Dunmar", "Corva");
+    EXPECT_LE(el(lastCell)->getTop() + el(lastCell)->getHeight(), bottom);
+    EXPECT_LE(el(SLDiplomacyRelationsGUI::iconName("Corva", "Dunmar"))->getLeft() + el(lastCell)->getWidth(), right);
+
+    gui_elements::GuiElement* legend = el("sl_diplomacy_relations_legend");
+    ASSERT_NE(legend, nullptr);
+    EXPECT_TRUE(shown("sl_diplomacy_relations_legend"));
+    EXPECT_GT(legend->getTop(), bottom);
+    EXPECT_LE(legend->getTop() + legend->getHeight(), el("sl_diplomacy_relations_mainpanel")->getHeight()) << "inside the window";
+    float left = -1.0f;
+    for (const char* type : {"Neutral", "Opponents", "Allies", "Protectorate"}) {
+        SCOPED_TRACE(type);
+        gui_elements::GuiElement* icon = el(std::string("sl_diplomacy_relations_legend/") + type);
+        gui_elements::GuiElement* name = el(std::string("sl_diplomacy_relations_legend/") + type + "_name");
+        ASSERT_TRUE(icon && name);
+        EXPECT_EQ(icon->getMaterialName(), std::string("sl_diplomacy_icon_") + type) << "the cells' own colour";
+        EXPECT_EQ(WStringToString(name->getCaption()), WStringToString(GetString(std::string("IDS_Relation_") + type)));
+        EXPECT_GT(icon->getLeft(), left) << "side by side";
+        EXPECT_LE(icon->getLeft() + icon->getWidth(), name->getLeft());
+        left = name->getLeft();
+    }
+    // The local player's highlights lie under his flags and cells, which keep their colours.
+    for (const char* highlight : {"sl_diplomacy_relations_my_player_sel_row", "sl_diplomacy_relations_my_player_sel_col"})
+        for (const std::string& over : {std::string("sl_diplomacy_relations_vflag_btn_Alba"), std::string("sl_diplomacy_relations_hflag_btn_Alba"),
+                                        SLDiplomacyRelationsGUI::iconName("Alba", "Borea"), SLDiplomacyRelationsGUI::iconName("Borea", "Alba")})
+            EXPECT_GT(el(over)->getZValue(), el(highlight)->getZValue()) << over << " under " << highlight;
+}
+
+// The flags heading the table had colours of their own (Carsland green and Dravenna yellow, where the map paints
+// Carsland yellow and Dravenna purple), so a player read one nation's row as another's. Each nation's flag has its
+// colour on the map, lighter highlighted and darker pressed.
+TEST_F(DiplomacyTables, EachNationsFlagHasItsColourOnTheCampaignsMap)
+{
+    std::ifstream file(std::string(TARNVALE_SOURCE_DIR) + "/data/xmlFiles/GameParams.xml");
+    const std::string params((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const size_t table = params.find("<object name=\"Players_Northmark\">");
+    ASSERT_NE(table, std::string::npos);
+    const size_t first = table + std::string("<object name=\"Players_Northmark\">").size();
+    const std::string rows = params.substr(first, params.find("<object name=\"Rebel\">", table) + 400 - first);
+    std::map<std::string, Colour> onTheMap;
+    const std::regex row("<object name=\"(\\w+)\">[\\s\\S]*?<string name=\"Color\" value=\"([0-9.]+) ([0-9.]+) ([0-9.]+)\"");
+    for (std::sregex_iterator it(rows.begin(), rows.end(), row), end; it != end; ++it)
+        onTheMap[(*it)[1]] = Colour{std::stof((*it)[2]), std::stof((*it)[3]), std::stof((*it)[4]), 1.0f};
+    ASSERT_EQ(onTheMap.size(), 6u) << "the four nations, the neutral and the rebels";
+    const auto diffuse = [this](const std::string& material) {
+        const Material* m = materials->getMaterial(material);
+        return m && m->getFirstPass() ? m->getFirstPass()->m_diffuse : Colour{-1, -1, -1, -1};
+    };
+    for (const auto& [nation, colour] : onTheMap) {
+        SCOPED_TRACE(nation);
+        const std::string base = sldiplomacy::flagMaterialBase(nation);
+        for (const std::string& material : {base + "_up", "sl_diplomacy_flag_" + nation}) {
+            const Colour flag = diffuse(material);
+            EXPECT_NEAR(flag.r, colour.r, 0.006f) << material;
+            EXPECT_NEAR(flag.g, colour.g, 0.006f) << material;
+            EXPECT_NEAR(flag.b, colour.b, 0.006f) << material;
+        }
+        const Colour lit = diffuse(base + "_uphl"), pressed = diffuse(base + "_dnhl");
+        EXPECT_GT(lit.r + lit.g + lit.b, colour.r + colour.g + colour.b);
+        EXPECT_LT(pressed.r + pressed.g + pressed.b, colour.r + colour.g + colour.b);
+        EXPECT_GE(pressed.r, 0.0f);
+    }
 }
 
 TEST_F(DiplomacyTables, ATradeAgreementCellGivesThePercentBothSidesGainsAndTheDaysLeft)
@@ -186,6 +273,22 @@ TEST_F(DiplomacyTables, TheStatisticsBarsCountSixteenthsOfTheBestNation)
     LogCapture log;
     statistics.updateBars("sl_statistics_nothing_btn");
     EXPECT_TRUE(log.contains("Can't find bars for sl_statistics_nothing_btn", "ERROR"));
+}
+
+// The figures' table, like the relations grid, had eight rows whatever the nations; its highlight paled the local
+// player's flag. One row a nation, the columns' lines down to the last, the highlight under the flag.
+TEST_F(DiplomacyTables, TheDiplomacyStatisticsTableHasARowForEachNationAndTheLocalFlagInItsColour)
+{
+    SLDiplomacyStatsGUI stats;
+    stats.show();
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(shown("sl_diplomacy_stats_table_line_horiz_" + std::to_string(k)), k < 4) << k;
+    const gui_elements::GuiElement* last = el("sl_diplomacy_stats_table_line_horiz_3");
+    for (int k = 0; k < 8; ++k) {
+        const gui_elements::GuiElement* column = el("sl_diplomacy_stats_table_line_vert_" + std::to_string(k));
+        EXPECT_NEAR(column->getTop() + column->getHeight(), last->getTop() + last->getHeight(), 1.5f) << k;
+    }
+    EXPECT_LE(last->getTop(), el("sl_diplomacy_stats_mainpanel")->getHeight());
+    EXPECT_GT(el("sl_diplomacy_stats_flag_btn_Alba")->getZValue(), el("sl_diplomacy_stats_my_player_sel_row")->getZValue());
 }
 
 TEST_F(DiplomacyTables, TheDiplomacyStatisticsTableListsEachLivingNationsFigures)

@@ -623,6 +623,26 @@ TEST_F(CityWindow, EachEconomyBarAndGarrisonFigureHasItsNameBesideIt)
     }
 }
 
+// A city that has raised no squad holds no army: its garrison page stood empty, or kept the figures of the city
+// shown before it. It shows an empty army's figures.
+TEST_F(CityWindow, TheGarrisonPageOfACityWithoutAnArmyShowsAnEmptyArmysFigures)
+{
+    const char* const figures[] = {"num_airplanes", "num_reinforcement", "num_art_bombardment", "num_soldiers", "num_exp", "num_mood"};
+    const auto caption = [this](const char* figure) { return el(std::string("sl_middle_panel_city_army/") + figure)->getCaption(); };
+    window->show(false);
+    act(*window, CSLMiddlePanel_City::kGarrisonBox);
+    window->Update();
+    ASSERT_TRUE(shown("sl_middle_panel_city_garrison"));
+    EXPECT_EQ(caption("num_soldiers"), L"3") << "Alpha's garrison";
+    ASSERT_EQ(cities->armies->findArmy(SLArmyRef::garrison(cities->id("Beta")), false), nullptr);
+    cities->city("Alpha").deselect();
+    cities->city("Beta").select();
+    window->setCity(cities->id("Beta"));
+    window->Update();
+    for (const char* figure : figures) EXPECT_EQ(caption(figure), L"0") << figure;
+    EXPECT_EQ(el("sl_middle_city_garrison_chbox_sqads")->getCaption(), L"0");
+}
+
 TEST(CityWindowHint, TheDifferenceOfAResourceHintIsZeroWithinTwoHundredths)
 {
     EXPECT_EQ(CSLMiddlePanel_City::hintDifference(10.01f, 10.0f), 0.0f);
