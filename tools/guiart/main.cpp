@@ -619,13 +619,15 @@ Canvas editorPalette()
     return c;
 }
 
-/// The brush's square (picture mode): a bright frame, lightly filled, to lay over the tiles it paints.
+/// The brush's square (picture mode): a bright frame around the tiles it paints, clear inside. The square is drawn
+/// with the alpha test and no blending, so any fill would cover the ground as flat yellow and hide the paint laid
+/// under it; a clear middle is cut away and the stroke shows as it is made.
 Canvas brushSquare()
 {
     Canvas c(32, 32);
     c.fill(0, 0, 32, 32, [](int x, int y) {
         const bool edge = x < 2 || y < 2 || x > 29 || y > 29;
-        return edge ? Rgba{1.0f, 0.85f, 0.2f, 1.0f} : Rgba{1.0f, 0.9f, 0.4f, 0.25f};
+        return edge ? Rgba{1.0f, 0.85f, 0.2f, 1.0f} : Rgba{0, 0, 0, 0};
     });
     return c;
 }

@@ -1,5 +1,6 @@
-/** @file RoadPicturesTest.cpp The earth road's pictures that the roads tool lays: they read as packed earth, with no
- * dark line along, across or aslant them (two ruts and a slanting grain once read as rails and sleepers). */
+/** @file EditorPicturesTest.cpp Pictures the editor lays on the map: the earth road's read as packed earth, with no
+ * dark line along, across or aslant them (two ruts and a slanting grain once read as rails and sleepers), and the
+ * land brush's square frames the tiles it paints without hiding them. */
 #include "platform/gfx/Image.h"
 
 #include <gtest/gtest.h>
@@ -133,5 +134,25 @@ TEST_P(EarthRoadPicture, NoLineAlongAcrossOrAslantItIsDarkerThanTheGroundBesideI
 }
 
 INSTANTIATE_TEST_SUITE_P(RoadPictures, EarthRoadPicture, testing::ValuesIn(kEarthRoads));
+
+// The square is drawn with the alpha test and without blending: a pixel that is not clear shows as solid colour, so
+// a lightly filled middle covered the ground under the brush with flat yellow and hid the paint being laid.
+TEST(BrushPicture, TheLandBrushsSquareIsASolidFrameAroundAClearMiddle)
+{
+    const RoadPicture square = load("Textures/Editor/Brush.tga");
+    ASSERT_GE(square.w, 16u);
+    ASSERT_EQ(square.w, square.h);
+    const uint32_t n = square.w;
+    for (uint32_t i = 0; i < n; ++i) {
+        EXPECT_EQ(square.alpha(i, 0), 255) << "top edge at " << i;
+        EXPECT_EQ(square.alpha(i, n - 1), 255) << "bottom edge at " << i;
+        EXPECT_EQ(square.alpha(0, i), 255) << "left edge at " << i;
+        EXPECT_EQ(square.alpha(n - 1, i), 255) << "right edge at " << i;
+    }
+    int covered = 0;
+    for (uint32_t y = n / 8; y < n - n / 8; ++y)
+        for (uint32_t x = n / 8; x < n - n / 8; ++x) covered += square.alpha(x, y) != 0;
+    EXPECT_EQ(covered, 0) << "pixels of the middle that the alpha test keeps";
+}
 
 }  // namespace
