@@ -1,7 +1,8 @@
 /** @file EditorPicturesTest.cpp Pictures the editor lays on the map: the earth road's read as packed earth, with no
  * dark line along, across or aslant them (two ruts and a slanting grain once read as rails and sleepers), and the
- * land brush's square frames the tiles it paints without hiding them. */
+ * land brush's square frames the tiles it paints without hiding them, and the ground's tiles repeat without a seam. */
 #include "platform/gfx/Image.h"
+#include "world/LandTextureSet.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -156,3 +159,54 @@ TEST(BrushPicture, TheLandBrushsSquareIsASolidFrameAroundAClearMiddle)
 }
 
 }  // namespace
+
+namespace {
+
+/// The tile images of the shipped texture set, as the set file names them.
+std::vector<std::string> landTileFiles()
+{
+    std::ifstream in(std::string(TARNVALE_SOURCE_DIR) + "/data/LandTextures/Meadow.xml");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string xml = text.str();
+    std::vector<std::string> files;
+    const std::regex texture(R"re(<Texture value="(?:[^"\\]*\\)*([^"\\]+)")re");
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), texture); it != std::sregex_iterator(); ++it)
+        files.push_back((*it)[1]);
+    return files;
+}
+
+}  // namespace
+
+// The ground repeats the part of each atlas tile inside the landscape's inset every four cells: the last texel of
+// that part meets its first. A picture seamless only over its whole side put a seam there, a grid of lines and
+// shifted patches over every map and across every stroke painted with it.
+TEST(LandTiles, EachRepeatsOnTheGroundWithoutASeam)
+{
+    const std::vector<std::string> files = landTileFiles();
+    ASSERT_EQ(files.size(), 6u);
+    constexpr int kSide = 256, kIn = CLandTextureSet::kInset;
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        const RoadPicture image = load("LandTextures/" + file);
+        ASSERT_GT(image.w, 0u);
+        RoadPicture tile;
+        tile.w = tile.h = kSide;
+        tile.bgra = gfx::resizeImage(image.bgra.data(), image.w, image.h, kSide, kSide);
+        for (bool acrossColumns : {true, false}) {
+            auto at = [&](int along, int other) {
+                return acrossColumns ? tile.luminance(uint32_t(along), uint32_t(other)) : tile.luminance(uint32_t(other), uint32_t(along));
+            };
+            float step = 0, seam = 0;
+            int steps = 0;
+            for (int other = kIn; other < kSide - kIn; ++other) {
+                for (int along = kIn; along + 1 < kSide - kIn; ++along, ++steps) step += std::abs(at(along + 1, other) - at(along, other));
+                seam += std::abs(at(kIn, other) - at(kSide - kIn - 1, other));
+            }
+            step /= float(steps);
+            seam /= float(kSide - 2 * kIn);
+            EXPECT_LT(seam, 2.0f * step + 0.5f) << (acrossColumns ? "where the tile meets itself left to right"
+                                                                  : "where the tile meets itself top to bottom");
+        }
+    }
+}

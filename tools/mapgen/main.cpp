@@ -19,6 +19,7 @@
 #include "platform/gfx/Image.h"
 #include "render/model/MeshFile.h"
 #include "tacticlevel/level/GameSave.h"
+#include "world/LandTextureSet.h"
 #include "world/Landscape.h"
 #include "world/LandscapeFile.h"
 #include "world/SkyDome.h"
@@ -127,11 +128,22 @@ const TileKind kTiles[] = {
 constexpr int kGrass = 0, kDryGrass = 1, kDirt = 2, kRock = 3, kSand = 4, kMud = 5;
 constexpr int kTileCount = static_cast<int>(sizeof(kTiles) / sizeof(kTiles[0]));
 
-/// Seamless noise over a tile: the lattice wraps at the tile's side.
+/// The atlas tile side the set file gives; the landscape scales each image to it.
+constexpr int kAtlasTileSide = 256;
+/// Texels of the image kept off each edge: the ground repeats only the part of a tile inside the landscape's inset,
+/// so that part must hold one whole period of the picture; a picture seamless over its full side shows a seam at
+/// every repeat on the ground.
+constexpr int kTileMargin = CLandTextureSet::kInset * kTileImageSide / kAtlasTileSide;
+constexpr int kTilePeriod = kTileImageSide - 2 * kTileMargin;
+
+/// Seamless noise over the repeated part of a tile: the lattice wraps at that part's side, and the margins around it
+/// carry on the picture of the opposite side, as the mip levels read them.
 float tileNoise(uint32_t x, uint32_t y, float grain, uint32_t seed)
 {
-    const int period = std::max(1, static_cast<int>(kTileImageSide / grain));
-    const float fx = x / grain, fy = y / grain;
+    const int period = std::max(1, static_cast<int>(std::lround(kTilePeriod / grain)));
+    const float cell = float(kTilePeriod) / float(period);
+    auto wrapped = [](uint32_t t) { return float(((int(t) - kTileMargin) % kTilePeriod + kTilePeriod) % kTilePeriod); };
+    const float fx = wrapped(x) / cell, fy = wrapped(y) / cell;
     const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
     const float tx = fx - ix, ty = fy - iy;
     auto at = [&](int a, int b) { return lattice(a % period, b % period, seed); };
@@ -154,8 +166,8 @@ bool writeTiles(const std::string& root)
         ok &= writeBytes(root + "LandTextures/" + t.file, gfx::encodeTga(px.data(), kTileImageSide, kTileImageSide, false, false, false));
     }
     std::string xml = "<?xml version=\"1.0\" ?>\n<TextureSet>\n  <SetName value=\"" + std::string(kMapName) +
-                      "\"/>\n  <SetWidth value=\"1024\"/>\n  <SetHeight value=\"1024\"/>\n  <TileWidth value=\"256\"/>\n"
-                      "  <TileHeight value=\"256\"/>\n  <MipMapCount value=\"5\"/>\n";
+                      "\"/>\n  <SetWidth value=\"1024\"/>\n  <SetHeight value=\"1024\"/>\n  <TileWidth value=\"" +
+                      std::to_string(kAtlasTileSide) + "\"/>\n  <TileHeight value=\"" + std::to_string(kAtlasTileSide) + "\"/>\n  <MipMapCount value=\"5\"/>\n";
     for (const TileKind& t : kTiles)
         xml += "  <TextureTile>\n    <TileName value=\"" + std::string(t.name) + "\"/>\n    <Texture value=\"Tiles\\" + t.file +
                "\"/>\n    <TileColor r=\"" + std::to_string(std::lround(t.r * 255)) + "\" g=\"" + std::to_string(std::lround(t.g * 255)) +
