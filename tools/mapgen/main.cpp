@@ -136,13 +136,13 @@ constexpr int kAtlasTileSide = 256;
 constexpr int kTileMargin = CLandTextureSet::kInset * kTileImageSide / kAtlasTileSide;
 constexpr int kTilePeriod = kTileImageSide - 2 * kTileMargin;
 
-/// Seamless noise over the repeated part of a tile: the lattice wraps at that part's side, and the margins around it
-/// carry on the picture of the opposite side, as the mip levels read them.
-float tileNoise(uint32_t x, uint32_t y, float grain, uint32_t seed)
+/// Seamless noise over a square picture: the lattice wraps every `side` texels from `margin` on (the cells shrink a
+/// little to fit a whole number of them), and texels before the margin or past the side carry the pattern on.
+float wrappedNoise(uint32_t x, uint32_t y, float grain, uint32_t seed, int margin, int side)
 {
-    const int period = std::max(1, static_cast<int>(std::lround(kTilePeriod / grain)));
-    const float cell = float(kTilePeriod) / float(period);
-    auto wrapped = [](uint32_t t) { return float(((int(t) - kTileMargin) % kTilePeriod + kTilePeriod) % kTilePeriod); };
+    const int period = std::max(1, static_cast<int>(std::lround(side / grain)));
+    const float cell = float(side) / float(period);
+    auto wrapped = [&](uint32_t t) { return float(((int(t) - margin) % side + side) % side); };
     const float fx = wrapped(x) / cell, fy = wrapped(y) / cell;
     const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
     const float tx = fx - ix, ty = fy - iy;
@@ -152,6 +152,9 @@ float tileNoise(uint32_t x, uint32_t y, float grain, uint32_t seed)
     const float bottom = at(ix, iy + 1) + (at(ix + 1, iy + 1) - at(ix, iy + 1)) * sx;
     return top + (bottom - top) * sy;
 }
+
+/// The ground tiles' noise: one period over the repeated part, the margins carrying it on as the mip levels read them.
+float tileNoise(uint32_t x, uint32_t y, float grain, uint32_t seed) { return wrappedNoise(x, y, grain, seed, kTileMargin, kTilePeriod); }
 
 bool writeTiles(const std::string& root)
 {
@@ -215,7 +218,7 @@ bool writeWater(const std::string& root)
     normals.info.Width = normals.info.Height = 64;
     normals.info.Format = gfx::D3DFMT_A8R8G8B8;
     normals.levels.push_back(paint(64, 64, [](uint32_t x, uint32_t y) {
-        const float n = tileNoise(x * 2, y * 2, 16, 77);
+        const float n = wrappedNoise(x * 2, y * 2, 16, 77, 0, kTileImageSide);
         return std::array<float, 4>{0.5f + (n - 0.5f) * 0.3f, 0.5f + (n - 0.5f) * 0.3f, 1.0f, 1.0f};
     }));
     ok &= gfx::writeDdsFile(root + "LandTextures/w_gray.dds", normals);
