@@ -15,7 +15,12 @@
 #include "gui/widgets/CheckBoxGuiElement.h"
 #include "gui/widgets/ListBoxGuiElement.h"
 #include "gui/widgets/TextBoxGuiElement.h"
+#include "gui/drawing/Material.h"
 #include "platform/Text.h"
+#include "platform/gfx/Image.h"
+
+#include <fstream>
+#include <iterator>
 
 using edtest::EditorInterface;
 using edtest::EditorWorld;
@@ -207,6 +212,78 @@ TEST(EditorOverlays, EveryToolPanelShowsItsOverlayWithItsListsFilledAndHidesItWh
     ASSERT_TRUE(list("EditorObjectsTypes"));
     EXPECT_EQ(size_t(list("EditorObjectsTypes")->getItemCount()), editor.getPanels().objects->getTypes().size());
     editor.closeToolPanels();
+}
+
+namespace {
+
+/// Where the white arrow on a key's picture points: the half of the cell that holds half as much again of the
+/// arrow's white as the other is the side of its base, and it points the other way. 'L', 'R', 'U', 'D', or '?' for none.
+char arrowWay(const gui_elements::GuiElement* key)
+{
+    gui_elements::MaterialManager* materials = gui_elements::MaterialManager::instance();
+    const gui_elements::Material* material = key && materials ? materials->getMaterial(key->getMaterialName()) : nullptr;
+    const gui_elements::TextureUnit* unit = material ? material->getFirstTextureUnit() : nullptr;
+    if (!unit) return '?';
+    std::ifstream in(std::string(TARNVALE_SOURCE_DIR) + "/data/Textures/Interface/" + unit->getFrameName(0), std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    gfx::Image image;
+    if (bytes.empty() || gfx::decodeImage(bytes.data(), bytes.size(), image) != 0) return '?';
+    const uint32_t w = image.info.Width, h = image.info.Height;
+    const int x0 = int(unit->m_u0 * float(w) + 0.5f), x1 = int(unit->m_u1 * float(w) + 0.5f);
+    const int y0 = int(unit->m_v0 * float(h) + 0.5f), y1 = int(unit->m_v1 * float(h) + 0.5f);
+    int left = 0, right = 0, top = 0, bottom = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const uint8_t* p = &image.levels[0][(size_t(y) * w + size_t(x)) * 4];
+            if (p[0] < 240 || p[1] < 240 || p[2] < 240 || p[3] < 240) continue;
+            (2 * (x - x0) < x1 - x0 ? left : right) += 1;
+            (2 * (y - y0) < y1 - y0 ? top : bottom) += 1;
+        }
+    if (2 * right > 3 * left) return 'L';
+    if (2 * left > 3 * right) return 'R';
+    if (2 * bottom > 3 * top) return 'U';
+    if (2 * top > 3 * bottom) return 'D';
+    return '?';
+}
+
+}  // namespace
+
+TEST(EditorOverlays, TheSlidersLieAcrossTheirPanelsWithKeysPointingLeftAndRightAndAThumbToGrab)
+{
+    EditorInterface gui;
+    EditorWorld world;
+    CEditor& editor = *world.editor;
+    const struct {
+        const char* bar;
+        std::function<void()> open;
+    } sliders[] = {
+        {"EditorHeightsHeight", [&] { editor.openHeightsPanel(); }},     {"EditorWaterFresnelBias", [&] { editor.openWaterPanel(); }},
+        {"EditorWaterHdrMult", [&] { editor.openWaterPanel(); }},        {"EditorWaterWaterAmount", [&] { editor.openWaterPanel(); }},
+        {"EditorWaterReflAmount", [&] { editor.openWaterPanel(); }},     {"EditorObjectsRadiusTrees", [&] { editor.openObjectsPanel(); }},
+    };
+    for (const auto& slider : sliders) {
+        SCOPED_TRACE(slider.bar);
+        slider.open();
+        auto* bar = EditorPanel::elementAs<gui_elements::ScrollBarGuiElement>(slider.bar);
+        ASSERT_TRUE(bar);
+        EXPECT_GT(bar->getWidth(), bar->getHeight()) << "the slider lies across its panel";
+        ASSERT_TRUE(bar->getUpButton() && bar->getDownButton() && bar->getScrollBit());
+        EXPECT_EQ(arrowWay(bar->getUpButton()), 'L') << "the key at its left end, that lowers it";
+        EXPECT_EQ(arrowWay(bar->getDownButton()), 'R') << "the key at its right end, that raises it";
+        EXPECT_LT(bar->getUpButton()->getLeft(), bar->getDownButton()->getLeft());
+        EXPECT_GE(bar->getScrollBit()->getWidth(), 8.0f) << "the thumb is wide enough to see and grab";
+        editor.closeToolPanels();
+    }
+    // A thumb of its own width still runs from one end of the track to the other.
+    editor.openHeightsPanel();
+    auto* heights = EditorPanel::elementAs<gui_elements::ScrollBarGuiElement>("EditorHeightsHeight");
+    ASSERT_TRUE(heights && editor.getPanels().heights);
+    editor.getPanels().heights->scrollToHeight(0);
+    const float lowest = heights->getScrollBit()->getLeft();
+    EXPECT_LE(heights->getUpButton()->getLeft() + heights->getUpButton()->getWidth(), lowest + 0.5f);
+    editor.getPanels().heights->scrollToHeight(1000000);
+    EXPECT_GT(heights->getScrollBit()->getLeft(), lowest + heights->getWidth() / 2);
+    EXPECT_LE(heights->getScrollBit()->getLeft() + heights->getScrollBit()->getWidth(), heights->getDownButton()->getLeft() + 0.5f);
 }
 
 TEST(EditorOverlays, TheMissionAndCameraPanelsShowTheirEntitiesAndPointsOnTheirOverlays)

@@ -2,7 +2,7 @@
 # A battle map made in the map editor from an empty field, as a map maker makes it, then played: the game in a window
 # of Xvfb under a small window manager (openbox), every click, drag and key sent through the X server's own input
 # (XTest, by xdotool), the screen read back (import). The editor (the developer start's -e) makes a new map, raises a
-# hill, paints a road, places a village of houses and a forest from a template, names two players and places a squad
+# hill, paints rock and plants a pine by a click, paints a road, places a village of houses and a forest from a template, names two players and places a squad
 # of each, draws both deployment areas and a key point, a zone and a path, plays a camera flight, and saves the map;
 # the game then starts it as a battle (--mission), whose log must show its mission script running and no error, and
 # whose screen must show the battlefield. What the test knows of the game it sees on the screen or reads in the log's
@@ -115,6 +115,29 @@ shot flat
 drag 430 300 470 300
 wait_screen '[ "$(changed flat now 400x300+200+150)" -gt 3000 ]' 60 "the heights stroke raised no hill"
 keep_shot hill
+
+# Rock painted with the land-texture tool in one stroke at full strength: the ground under the stroke changes, and the
+# brush's square is a frame with the paint showing inside it (it was once a flat yellow square over the ground).
+click 75 271
+click 790 238
+click 783 482
+shot unpainted
+xdotool mousemove 230 380; wait_frames 1
+xdotool mousedown 1; wait_frames 6
+for x in 260 290 320 350 380 410; do xdotool mousemove "$x" 380; wait_frames 4; done
+xdotool mouseup 1; wait_frames
+wait_screen '[ "$(changed unpainted now 240x90+200+335)" -gt 3000 ]' 60 "the rock painted nothing"
+[ "$(count_colour now 140x140+340+310 'srgb(255,230,102)' 6)" -lt 500 ] || fail "the brush covers the ground it paints"
+keep_shot rock
+# A pine placed by a click stands within the brush's ring around the click (a click plants it at a random place of the
+# brush's square); the screen before the click already shows the ring, so what changes is the tree.
+click $menu_objects
+click 796 210
+xdotool mousemove 560 420; wait_frames 3
+shot treeless
+xdotool click 1; wait_frames
+wait_screen '[ "$(changed treeless now 360x360+380+240)" -gt 1500 ]' 60 "no tree stood in the brush's ring where it was placed"
+keep_shot pine
 
 # A road across the field, a house beside it, a forest from a template.
 click $menu_roads

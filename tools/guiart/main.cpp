@@ -96,22 +96,32 @@ Canvas buttons()
     return c;
 }
 
+enum class Arrow { Up, Down, Left, Right };
+
+/// A raised 16 × 16 scroll key at x0 with a white triangle pointing its way.
+void arrowKey(Canvas& c, int x0, Arrow way)
+{
+    const Rgba top{0.40f, 0.50f, 0.66f, 1}, bottom{0.20f, 0.27f, 0.40f, 1};
+    bevel(c, x0, 0, x0 + 16, 16, top, bottom, true, 1);
+    const bool upright = way == Arrow::Up || way == Arrow::Down;
+    const bool fromStart = way == Arrow::Up || way == Arrow::Left;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const int along = upright ? y : x;
+            const float off = std::fabs((upright ? x : y) - 7.5f);
+            const int step = fromStart ? along - 4 : 11 - along;
+            if (step >= 0 && step < 7 && off <= step * 0.75f + 0.5f) c.at(x0 + x, y) = Rgba{1, 1, 1, 1};
+        }
+}
+
 Canvas scroll()
 {
     Canvas c(64, 16);
-    const Rgba top{0.40f, 0.50f, 0.66f, 1}, bottom{0.20f, 0.27f, 0.40f, 1};
-    bevel(c, 0, 0, 16, 16, top, bottom, true, 1);
-    bevel(c, 16, 0, 32, 16, top, bottom, true, 1);
+    const Rgba top{0.40f, 0.50f, 0.66f, 1};
+    arrowKey(c, 0, Arrow::Up);
+    arrowKey(c, 16, Arrow::Down);
     bevel(c, 32, 0, 48, 16, mix(top, Rgba{1, 1, 1, 1}, 0.15f), top, true, 1);
     c.fill(48, 0, 64, 16, [](int, int) { return Rgba{0.08f, 0.10f, 0.16f, 0.85f}; });
-    // Arrows: white triangles pointing up (cell 0) and down (cell 1).
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x) {
-            const float dx = std::fabs(x - 7.5f);
-            const int upRow = y - 4, downRow = 11 - y;
-            if (upRow >= 0 && upRow < 7 && dx <= upRow * 0.75f + 0.5f) c.at(x, y) = Rgba{1, 1, 1, 1};
-            if (downRow >= 0 && downRow < 7 && dx <= downRow * 0.75f + 0.5f) c.at(16 + x, y) = Rgba{1, 1, 1, 1};
-        }
     return c;
 }
 
@@ -573,6 +583,16 @@ Canvas editorTools()
     return c;
 }
 
+/// The arrow keys of the editor's sliders (32 × 16): left and right, drawn as the scroll bars' up and down keys, since
+/// the sliders lie across their panels and an up or down arrow at their ends reads as the wrong way to move.
+Canvas editorScroll()
+{
+    Canvas c(32, 16);
+    arrowKey(c, 0, Arrow::Left);
+    arrowKey(c, 16, Arrow::Right);
+    return c;
+}
+
 /// The colour picker's swatches (256 × 64): 16 hues and shades in 32 cells of 16 × 32.
 Canvas editorPalette()
 {
@@ -599,13 +619,15 @@ Canvas editorPalette()
     return c;
 }
 
-/// The brush's square (picture mode): a bright frame, lightly filled, to lay over the tiles it paints.
+/// The brush's square (picture mode): a bright frame around the tiles it paints, clear inside. The square is drawn
+/// with the alpha test and no blending, so any fill would cover the ground as flat yellow and hide the paint laid
+/// under it; a clear middle is cut away and the stroke shows as it is made.
 Canvas brushSquare()
 {
     Canvas c(32, 32);
     c.fill(0, 0, 32, 32, [](int x, int y) {
         const bool edge = x < 2 || y < 2 || x > 29 || y > 29;
-        return edge ? Rgba{1.0f, 0.85f, 0.2f, 1.0f} : Rgba{1.0f, 0.9f, 0.4f, 0.25f};
+        return edge ? Rgba{1.0f, 0.85f, 0.2f, 1.0f} : Rgba{0, 0, 0, 0};
     });
     return c;
 }
@@ -905,7 +927,7 @@ const Picture kPictures[] = {
     {"gui_row.tga", row},     {"gui_tooltip.tga", tooltip}, {"gui_check.tga", check},   {"gui_field.tga", field},
     {"gui_progress.tga", progress}, {"gui_video.tga", videoBlack}, {"hud_units.tga", hudUnits}, {"hud_orders.tga", hudOrders},
     {"minimap_marks.tga", miniMapMarks}, {"minimap_def.tga", miniMapDefault}, {"editor_tools.tga", editorTools},
-    {"editor_palette.tga", editorPalette}, {"sl_science.tga", scienceSheet},
+    {"editor_palette.tga", editorPalette}, {"editor_scroll.tga", editorScroll}, {"sl_science.tga", scienceSheet},
     {"sl_hud.tga", slHudSheet}, {"sl_person.tga", slPersonSheet},
 };
 

@@ -19,6 +19,7 @@
 #include "platform/gfx/Image.h"
 #include "render/model/MeshFile.h"
 #include "tacticlevel/level/GameSave.h"
+#include "world/LandTextureSet.h"
 #include "world/Landscape.h"
 #include "world/LandscapeFile.h"
 #include "world/SkyDome.h"
@@ -127,11 +128,22 @@ const TileKind kTiles[] = {
 constexpr int kGrass = 0, kDryGrass = 1, kDirt = 2, kRock = 3, kSand = 4, kMud = 5;
 constexpr int kTileCount = static_cast<int>(sizeof(kTiles) / sizeof(kTiles[0]));
 
-/// Seamless noise over a tile: the lattice wraps at the tile's side.
-float tileNoise(uint32_t x, uint32_t y, float grain, uint32_t seed)
+/// The atlas tile side the set file gives; the landscape scales each image to it.
+constexpr int kAtlasTileSide = 256;
+/// Texels of the image kept off each edge: the ground repeats only the part of a tile inside the landscape's inset,
+/// so that part must hold one whole period of the picture; a picture seamless over its full side shows a seam at
+/// every repeat on the ground.
+constexpr int kTileMargin = CLandTextureSet::kInset * kTileImageSide / kAtlasTileSide;
+constexpr int kTilePeriod = kTileImageSide - 2 * kTileMargin;
+
+/// Seamless noise over a square picture: the lattice wraps every `side` texels from `margin` on (the cells shrink a
+/// little to fit a whole number of them), and texels before the margin or past the side carry the pattern on.
+float wrappedNoise(uint32_t x, uint32_t y, float grain, uint32_t seed, int margin, int side)
 {
-    const int period = std::max(1, static_cast<int>(kTileImageSide / grain));
-    const float fx = x / grain, fy = y / grain;
+    const int period = std::max(1, static_cast<int>(std::lround(side / grain)));
+    const float cell = float(side) / float(period);
+    auto wrapped = [&](uint32_t t) { return float(((int(t) - margin) % side + side) % side); };
+    const float fx = wrapped(x) / cell, fy = wrapped(y) / cell;
     const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
     const float tx = fx - ix, ty = fy - iy;
     auto at = [&](int a, int b) { return lattice(a % period, b % period, seed); };
@@ -140,6 +152,9 @@ float tileNoise(uint32_t x, uint32_t y, float grain, uint32_t seed)
     const float bottom = at(ix, iy + 1) + (at(ix + 1, iy + 1) - at(ix, iy + 1)) * sx;
     return top + (bottom - top) * sy;
 }
+
+/// The ground tiles' noise: one period over the repeated part, the margins carrying it on as the mip levels read them.
+float tileNoise(uint32_t x, uint32_t y, float grain, uint32_t seed) { return wrappedNoise(x, y, grain, seed, kTileMargin, kTilePeriod); }
 
 bool writeTiles(const std::string& root)
 {
@@ -154,8 +169,8 @@ bool writeTiles(const std::string& root)
         ok &= writeBytes(root + "LandTextures/" + t.file, gfx::encodeTga(px.data(), kTileImageSide, kTileImageSide, false, false, false));
     }
     std::string xml = "<?xml version=\"1.0\" ?>\n<TextureSet>\n  <SetName value=\"" + std::string(kMapName) +
-                      "\"/>\n  <SetWidth value=\"1024\"/>\n  <SetHeight value=\"1024\"/>\n  <TileWidth value=\"256\"/>\n"
-                      "  <TileHeight value=\"256\"/>\n  <MipMapCount value=\"5\"/>\n";
+                      "\"/>\n  <SetWidth value=\"1024\"/>\n  <SetHeight value=\"1024\"/>\n  <TileWidth value=\"" +
+                      std::to_string(kAtlasTileSide) + "\"/>\n  <TileHeight value=\"" + std::to_string(kAtlasTileSide) + "\"/>\n  <MipMapCount value=\"5\"/>\n";
     for (const TileKind& t : kTiles)
         xml += "  <TextureTile>\n    <TileName value=\"" + std::string(t.name) + "\"/>\n    <Texture value=\"Tiles\\" + t.file +
                "\"/>\n    <TileColor r=\"" + std::to_string(std::lround(t.r * 255)) + "\" g=\"" + std::to_string(std::lround(t.g * 255)) +
@@ -203,7 +218,7 @@ bool writeWater(const std::string& root)
     normals.info.Width = normals.info.Height = 64;
     normals.info.Format = gfx::D3DFMT_A8R8G8B8;
     normals.levels.push_back(paint(64, 64, [](uint32_t x, uint32_t y) {
-        const float n = tileNoise(x * 2, y * 2, 16, 77);
+        const float n = wrappedNoise(x * 2, y * 2, 16, 77, 0, kTileImageSide);
         return std::array<float, 4>{0.5f + (n - 0.5f) * 0.3f, 0.5f + (n - 0.5f) * 0.3f, 1.0f, 1.0f};
     }));
     ok &= gfx::writeDdsFile(root + "LandTextures/w_gray.dds", normals);

@@ -389,6 +389,75 @@ std::vector<uint8_t> roadTexture(uint32_t surface, uint32_t rut)
     return gfx::encodeTga(px.data(), 32, 32, true, false, true);
 }
 
+/// A hash of a lattice point to 0..1, the same on every run (the pictures are checked in).
+float latticeValue(int x, int y, uint32_t seed)
+{
+    uint32_t h = uint32_t(x) * 0x8DA6B343u ^ uint32_t(y) * 0xD8163841u ^ seed * 0xCB1AB31Fu;
+    h ^= h >> 13;
+    h *= 0x5BD1E995u;
+    h ^= h >> 15;
+    return float(h & 0xFFFFu) / 65535.0f;
+}
+
+/// Smooth value noise over cells of `cell` pixels, repeating every `period` pixels along x so that the picture
+/// tiles along the road without a seam.
+float earthNoise(float x, float y, int cell, int period, uint32_t seed)
+{
+    const int cellsAlong = period / cell;
+    const float fx = x / float(cell), fy = y / float(cell);
+    const int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
+    const float tx = fx - float(x0), ty = fy - float(y0);
+    const float sx = tx * tx * (3 - 2 * tx), sy = ty * ty * (3 - 2 * ty);
+    auto at = [&](int i, int j) { return latticeValue(((i % cellsAlong) + cellsAlong) % cellsAlong, j, seed); };
+    const float top = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * sx;
+    const float bottom = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * sx;
+    return top + (bottom - top) * sy;
+}
+
+/// A packed-earth road (64 × 64, u along the road, v across it): one earth colour mottled by soft noise of three
+/// sizes, a little lighter along the crown where wheels and feet pack it hardest, with scattered grit and small
+/// stones. Nothing in it runs in a line: stripes or ruts along it, or a grain across it, read as rails at the
+/// editor's height. Opaque across the middle, fading out over the outer seventh on each side into the ground.
+std::vector<uint8_t> earthRoadTexture(uint32_t earth)
+{
+    constexpr int kSize = 64;
+    const float r0 = float((earth >> 16) & 0xFF), g0 = float((earth >> 8) & 0xFF), b0 = float(earth & 0xFF);
+    std::vector<uint8_t> px;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const float v = (float(y) + 0.5f) / float(kSize);
+            const float across = std::fabs(v - 0.5f) * 2.0f;  // 0 on the crown, 1 at the edges
+            const float mottle = 0.55f * earthNoise(float(x), float(y), 16, kSize, 1) +
+                                 0.30f * earthNoise(float(x), float(y), 8, kSize, 2) +
+                                 0.15f * earthNoise(float(x), float(y), 4, kSize, 3);
+            float shade = 0.88f + 0.24f * mottle + 0.05f * (1.0f - across * across);
+            // A drier, greyer tone in patches, so the earth is not one hue.
+            const float dust = earthNoise(float(x), float(y), 16, kSize, 4);
+            float r = r0 * shade, g = g0 * shade, b = b0 * shade;
+            const float grey = (r + g + b) / 3.0f, d = 0.25f * dust;
+            r += (grey - r) * d;
+            g += (grey - g) * d;
+            b += (grey - b) * d;
+            // Grit: single light or dark specks, and now and then a pale stone.
+            const float speck = latticeValue(x, y, 5);
+            if (speck > 0.975f) {
+                r = r * 0.55f + 190.0f * 0.45f;
+                g = g * 0.55f + 180.0f * 0.45f;
+                b = b * 0.55f + 160.0f * 0.45f;
+            } else if (speck < 0.03f) {
+                shade = 0.82f;
+                r *= shade;
+                g *= shade;
+                b *= shade;
+            }
+            auto channel = [](float c) { return uint8_t(std::clamp(std::lround(c), 0L, 255L)); };
+            const float edge = std::min(v, 1.0f - v);
+            const uint8_t a = uint8_t(std::min(1.0f, edge / 0.15f) * 255.0f);
+            px.insert(px.end(), {channel(b), channel(g), channel(r), a});
+        }
+    return gfx::encodeTga(px.data(), kSize, kSize, true, false, true);
+}
+
 std::string roadType(const char* name, int id, const char* texture, float width, int alpha, int size)
 {
     return std::string("        <object name=\"") + name + "\">\n            <integer name=\"ID\" value=\"" + std::to_string(id) +
@@ -402,9 +471,9 @@ std::string roadType(const char* name, int id, const char* texture, float width,
 /// The road types of the editor and their textures, and the default road texture.
 bool writeRoads(const fs::path& misc)
 {
-    bool ok = saveBytes(misc / "Splines" / "road_dirt.tga", roadTexture(0x7A6244, 0x5E4A32));
+    bool ok = saveBytes(misc / "Splines" / "road_dirt.tga", earthRoadTexture(0x7A6244));
     ok &= saveBytes(misc / "Splines" / "road_paved.tga", roadTexture(0x8C8A84, 0x6E6C68));
-    ok &= saveBytes(misc / "Road.tga", roadTexture(0x7A6244, 0x5E4A32));
+    ok &= saveBytes(misc / "Road.tga", earthRoadTexture(0x7A6244));
     const std::string xml = "<?xml version=\"1.0\" standalone=\"yes\" ?>\n<!-- The road types of the editor's spline tool. "
                             "Written by tools/meshwriter (writemesh structures). -->\n<root>\n    <object name=\"SplineObjects\">\n" +
                             roadType("00_dirt_road", 0, "Data\\Misc\\Splines\\road_dirt.tga", 24, 1, 16) +
