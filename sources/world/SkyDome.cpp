@@ -27,6 +27,10 @@ SkyDomeRO::SkyDomeRO(CSceneManager* sceneManager) : CRenderObject(kKind, sceneMa
     // The dome draws the mesh itself, with its own planes; the list must not draw it again.
     m_mesh->setVisible(false);
     m_mesh->setRenderState(gfx::D3DRS_ZENABLE, 1);
+    // The dome is drawn before the ground with planes of its own: depths it wrote would be measured on another scale
+    // than the ground's, and the far ground, failing against them, would end in a curve with sky beyond. The sky is
+    // the backdrop: it hides nothing.
+    m_mesh->setRenderState(gfx::D3DRS_ZWRITEENABLE, 0);
     m_mesh->setRenderState(gfx::D3DRS_FOGENABLE, 0);
     m_mesh->setRenderState(gfx::D3DRS_CULLMODE, gfx::D3DCULL_NONE);
     m_mesh->setRenderState(gfx::D3DRS_ALPHATESTENABLE, 0);

@@ -8,7 +8,10 @@
 # fast speed: the battle won, its result shown and the next
 # mission offered. A second run leaves the men where they stand and loses. Neither log may hold an
 # error. What the test knows of the game it sees on the screen or reads in the log's own milestones.
-# Arguments: the game program, the checkout's data folder; a folder to keep the screenshots in (optional).
+# With "second" as its fourth argument the won run goes on: the second mission, chosen in the campaign's mission list,
+# its briefing closed by its OK, each squad chosen by its icon and sent at a run by a right click on the mini-map to
+# the bridge's eastern end, then the fast speed: the crossing won and both its tasks done; the lost run is left out.
+# Arguments: the game program, the checkout's data folder; a folder to keep the screenshots in (optional); "second".
 #
 # Checks whose screen the game does not show yet are named in WAITING: such a check that fails is reported and the
 # run goes on; one that passes is reported too, so that its name can leave the list. The checks: "briefing" (the
@@ -20,6 +23,7 @@ set -eu
 game="$1"
 data="$2"
 keep="${3:-}"
+then="${4:-}"
 here="$(pwd)"
 # ImageMagick and the X tools as Debian installs them; the game's sound on OpenAL's silent device, as the test
 # command runs it (a machine without a sound device would log an error).
@@ -63,12 +67,15 @@ squad_icons() {
 # The result box in the middle of the screen, its OK button, and its tasks' lines: green done, red failed.
 # The box stands higher while the middle panel is open: its OK's top is at one of two heights, and its lines are as
 # far above the OK wherever it stands.
+# A result that tells a promotion has more lines above its tasks: its OK stands lower again.
 box_ok=547
 box_shown() {
-    for top in 547 487; do
-        [ "$(count_colour now "110x26+456+$top" '#465D88' 8)" -gt 800 ] && box_ok=$top && return 0
+    best=0
+    for top in 547 507 487; do
+        n=$(count_colour now "110x26+456+$top" '#465D88' 8)
+        [ "$n" -gt "$best" ] && best=$n && box_ok=$top
     done
-    return 1
+    [ "$best" -gt 800 ]
 }
 tasks_done() { count_colour now "620x200+200+$((box_ok - 207))" '#08A70E' 20; }
 tasks_failed() { count_colour now "620x200+200+$((box_ok - 207))" '#D01818' 25; }
@@ -104,6 +111,43 @@ fast() {
     click 182 18
     wait_screen '[ "$(changed slow now 30x26+168+5)" -gt 20 ]' 20 "the fast speed's button did not change"
 }
+# === the second mission, the river crossing, from the mission list =============================================
+# The briefing's box with its OK in the middle of the screen.
+briefing_box() { [ "$(count_colour now 110x26+456+457 '#465D88' 8)" -gt 800 ]; }
+second_mission() {
+    # Each battle's fade-in and its end set the post effect "FadeOut" once: the crossing's are those after this count.
+    fades=$(grep -c "Set posteffect: FadeOut" TovanLog.log || true)
+    press 575 543   # Start: the mission the list offers next
+    wait_log "init script Tollbridge" 1 420
+    wait_screen briefing_box 420 "the second mission showed no briefing box"
+    keep_shot second-briefing
+    click 512 470   # the briefing's OK
+    wait_screen '! briefing_box' 60 "the briefing's OK did not close it"
+    # Every squad: the battery, six rifle squads and the tank; the middle panel shows their icons, opened by its arrow
+    # when the first mission left it shut.
+    xdotool keydown Control_L sleep 0.2 key a sleep 0.05 key a sleep 0.2 keyup Control_L
+    holds_within 'panel_shows_orders && squad_icons 8' 20 || click 512 745
+    select_every_squad 8
+    keep_shot second-every-squad
+    # Each squad alone, chosen by its icon, at a run to the mini-map's point at the bridge's eastern end: sent one by
+    # one, each goes to that point and fights its way there; sent as one selection, their places in the formation
+    # would fall into the river and leave them standing on the western bank.
+    for icon in 307 364 422 480 538 596 654 713; do
+        select_every_squad 8
+        click "$icon" 660
+        wait_screen 'panel_shows_orders && squad_icons 1' 20 "a click on the squad icon at $icon did not select that squad alone"
+        xdotool mousemove 99 676; wait_frames 1; xdotool click --repeat 2 --delay 80 3; wait_frames
+    done
+    fast
+    wait_log "Set posteffect: FadeOut" $((fades + 2)) 1800
+    wait_screen box_shown 60 "no result box after the second battle"
+    keep_shot second-result
+    wait_screen '[ "$(tasks_done)" -gt 600 ] && [ "$(tasks_failed)" -lt 100 ]' 5 "the second battle was not won with both its tasks done"
+    errors_in_log "the second battle"
+    stop_all
+    echo "the first two missions played with the mouse and keys in a real window and won passed"
+}
+
 # === the battle won with orders alone ===========================================================================
 new_root won
 to_first_battle won
@@ -149,15 +193,16 @@ wait_screen '[ "$(changed before_panel now 480x120+272+630)" -gt 2000 ]' 20 "the
 # The game times the double tap by the clock as it takes the keys in, once a frame: on a slow machine a frame can fall
 # between the two taps and last longer than a double tap may, and the player then taps twice again, until the
 # selection shows or the last resort's deadline.
+# $1: the count of squads (default the first mission's four).
 select_every_squad() {
     deadline=$(($(date +%s) + last_resort))
     while :; do
         xdotool keydown Control_L sleep 0.2 key a sleep 0.05 key a sleep 0.2 keyup Control_L
-        holds_within 'panel_shows_orders && squad_icons 4' 10 && return 0
+        holds_within "panel_shows_orders && squad_icons ${1:-4}" 10 && return 0
         [ "$(date +%s)" -ge "$deadline" ] && break
     done
     cp now.png timeout.png
-    fail "Ctrl+A twice did not select the battery and the three rifle squads"
+    fail "Ctrl+A twice did not select every one of the ${1:-4} squads"
 }
 select_every_squad
 keep_shot won-every-squad
@@ -210,6 +255,7 @@ if check victory '[ "$(tasks_done)" -gt 300 ]' 5 "the battle was not won: the re
     keep_shot won-next-mission
 fi
 errors_in_log "the won battle"
+[ "$then" = second ] && { second_mission; exit 0; }
 stop_all
 cd "$here"
 

@@ -17,6 +17,7 @@
 #include "gui/widgets/ComboBoxGuiElement.h"
 #include "gui/widgets/ListBoxGuiElement.h"
 #include "gui/widgets/ProgressBarGuiElement.h"
+#include "gui/widgets/TextBoxGuiElement.h"
 #include "platform/Text.h"
 
 #include <fstream>
@@ -548,6 +549,12 @@ TEST_F(Screens, TheInGameMenusRulesTheInputBoxAndWhereBoxesSit)
     type(L"er");
     click("MsgBox/Yes");
     EXPECT_EQ(MsgBoxInputText, L"Kepter");
+    // Without that click the offered text is selected, and what the player types replaces it.
+    ShowMsgBox(L"Name?", MSGBOX_INPUT, "MsgBox/Yes|typed = 'yes'");
+    EXPECT_TRUE(dynamic_cast<gui_elements::TextBoxGuiElement*>(element("MsgBox/InputBox"))->isAllSelected());
+    type(L"Ann");
+    click("MsgBox/Yes");
+    EXPECT_EQ(MsgBoxInputText, L"Ann");
 
     // Boxes sit centred above the middle panel of the running level; OK boxes wait while the AI plays.
     PanelFace face;

@@ -10,6 +10,15 @@
 #include "support/LogCapture.h"
 #include "world/SkyDome.h"
 #include "world/WorldTestSupport.h"
+#include "platform/gfx/Image.h"
+#include "render/RenderTestDevice.h"
+#include "render/device/DefaultStates.h"
+#include "render/draw/GfxDrawDevice.h"
+#include "render/model/Mesh.h"
+#include "render/model/MeshContainer.h"
+#include "render/model/MeshFile.h"
+#include "render/objects/ObjFileRenderObject.h"
+#include "render/device/Texture.h"
 
 using namespace worldtest;
 
@@ -80,4 +89,44 @@ TEST(DdsFile, WritesCubeMapsAndMipChainsTheDecoderReadsBack)
     gfx::Image broken = gfx::makeCubeImage(4, colours);
     broken.levels.pop_back();
     EXPECT_FALSE(gfx::writeDdsFile("ddstest/broken.dds", broken));
+}
+
+// The dome is drawn first with planes of its own: it tests depth but writes none, so the ground drawn after it is never
+// cut off where the dome's depths, on their other scale, come nearer than the far ground's.
+TEST(SkyDomeRO, TestsDepthButWritesNoneSoTheGroundDrawnAfterItIsNeverCut)
+{
+    rendertest::RendererOnDevice device;
+    if (!device) GTEST_SKIP() << "no graphics device";
+    InstallDefaultStates(device.t->device.get());
+    rend::GfxDrawDevice draws(device.t->device.get());
+    rend::DrawDevice::setCurrent(&draws);
+    // The dome the map tools make, served for any mesh asked for; a small picture for any texture.
+    const std::vector<uint8_t> dome = MeshFile::write(makeSkyDomeMesh(5000.0f, 8, 24, 0xFFFFFFFFu, 0xFFFFFFFFu, "SkyDome.tga"));
+    Mesh::setFileReader([&](const std::string&, std::vector<uint8_t>& out) { return out = dome, true; });
+    std::vector<uint8_t> px(4 * 4 * 4, 0xC0);
+    const std::vector<uint8_t> picture = gfx::encodeTga(px.data(), 4, 4, false, false, true);
+    CTextureContainer::setFileReader([&](const std::string&, std::vector<uint8_t>& out) { return out = picture, true; });
+    auto textures = std::make_unique<CTextureContainer>();
+    registerMeshResources();
+    auto meshes = std::make_unique<MeshContainer>();
+    scenetest::SceneFixture f;
+    scenetest::TestScene scene;
+    auto sky = std::make_unique<SkyDomeRO>(&scene);
+    const auto done = [&] {
+        sky.reset();
+        CObjFileRenderObject::releaseSharedTextures();
+        meshes.reset();
+        textures.reset();
+        Mesh::setFileReader(nullptr);
+        CTextureContainer::setFileReader(nullptr);
+        rend::DrawDevice::setCurrent(nullptr);
+        ForgetDefaultStatesDevice();
+    };
+    const bool made = sky->mesh() != nullptr;
+    if (!made) done();
+    ASSERT_TRUE(made) << "the dome's mesh";
+    EXPECT_EQ(sky->mesh()->getRenderState(gfx::D3DRS_ZENABLE), 1u);
+    EXPECT_EQ(sky->mesh()->getRenderState(gfx::D3DRS_ZWRITEENABLE), 0u);
+    EXPECT_EQ(sky->mesh()->getRenderState(gfx::D3DRS_CULLMODE), uint32_t(gfx::D3DCULL_NONE));
+    done();
 }

@@ -14,6 +14,7 @@
 #include "gui/GuiManager.h"
 #include "gui/overlays/Overlay.h"
 #include "gui/overlays/OverlayManager.h"
+#include "gui/widgets/TextBoxGuiElement.h"
 
 #include <algorithm>
 #include <cmath>
@@ -114,6 +115,8 @@ MsgBox::MsgBox(const std::wstring& text, int boxKind, const std::string& caption
                 if (kind == MSGBOX_INPUT) {
                     child->show();
                     child->setCaption(MsgBoxInputText);
+                    // The text offered (a proposed name) is selected: the player keeps it or types his own over it.
+                    if (auto* box = dynamic_cast<gui_elements::TextBoxGuiElement*>(child)) box->selectAll();
                     // Return in the line (the box's one action) answers as Yes does.
                     registerButton(child->getName());
                     if (gui_elements::OverlayManager* overlays = gui_elements::OverlayManager::instance())

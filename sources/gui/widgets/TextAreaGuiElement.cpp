@@ -437,7 +437,7 @@ void TextAreaGuiElement::layoutText(const std::wstring& text, float& width, floa
             for (int c = 0; c < 4; ++c) m_textOp.lineColours.push_back(m_outlineColour);
         }
         m_textOp.linePositions.push_back({bx, by});
-        m_textOp.lineColours.push_back(m_colourTop);
+        m_textOp.lineColours.push_back(m_textSelected ? kSelectedTextColour : m_colourTop);
         y += h;
     }
     m_textOp.fontName = m_font ? m_font->getName() : std::string();

@@ -85,6 +85,10 @@ public:
     // The caret, written by text boxes; they set layout pending and call updateText after.
     int m_caretIndex = -1;
     bool m_caretVisible = false;
+    /// The whole text marked selected by its text box: drawn in the selection's colour, a warm yellow that stands
+    /// out from the boxes' light texts on their dark panels.
+    bool m_textSelected = false;
+    static constexpr Colour kSelectedTextColour{1.0f, 0.8f, 0.25f, 1.0f};
     bool m_layoutPending = false;
 
     // Parameter texts.

@@ -110,6 +110,7 @@ std::wstring TextBoxGuiElement::limited(const std::wstring& text) const
 
 void TextBoxGuiElement::setCaption(const std::wstring& text)
 {
+    dropSelection();
     m_caption = limited(text);
     if (!m_textArea) return;
     m_textArea->setCaption(m_caption);
@@ -128,8 +129,37 @@ void TextBoxGuiElement::setCaret(int index)
     m_textArea->updateText();
 }
 
+void TextBoxGuiElement::selectAll()
+{
+    if (!m_textArea || m_textArea->getCaption().empty()) return;
+    m_allSelected = true;
+    m_textArea->m_textSelected = true;
+    setCaret(int(m_textArea->getCaption().size()));
+}
+
+bool TextBoxGuiElement::dropSelection()
+{
+    if (!m_allSelected) return false;
+    m_allSelected = false;
+    if (m_textArea) {
+        m_textArea->m_textSelected = false;
+        m_textArea->m_layoutPending = true;
+        m_textArea->updateText();
+    }
+    return true;
+}
+
+bool TextBoxGuiElement::removeSelection()
+{
+    if (!dropSelection() || !m_textArea) return false;
+    m_textArea->setCaption(std::wstring());
+    setCaret(0);
+    return true;
+}
+
 void TextBoxGuiElement::setTextArea(const std::string& templateName, const std::string& initialText)
 {
+    dropSelection();
     m_textAreaTemplate = templateName;
     if (m_textArea) destroySubElement(this, m_textArea, this);
     m_textArea = nullptr;
@@ -166,6 +196,7 @@ void TextBoxGuiElement::insertChar(wchar_t c)
 {
     if (!m_textArea) return;
     if (m_onlyDigits && !(c >= L'0' && c <= L'9')) return;
+    removeSelection();
     std::wstring text = m_textArea->getCaption();
     // Below the limit only: a text already at (or, set from code, past) it takes nothing more.
     if (m_maxSymbols >= 1 && int(text.size()) >= m_maxSymbols) return;
@@ -179,7 +210,7 @@ void TextBoxGuiElement::insertChar(wchar_t c)
 
 void TextBoxGuiElement::backspace()
 {
-    if (!m_textArea) return;
+    if (!m_textArea || removeSelection()) return;
     std::wstring text = m_textArea->getCaption();
     const int caret = m_textArea->m_caretIndex;
     // Nothing stands before the caret at the start: the text after it stays.
@@ -192,7 +223,7 @@ void TextBoxGuiElement::backspace()
 
 void TextBoxGuiElement::deleteAtCaret()
 {
-    if (!m_textArea) return;
+    if (!m_textArea || removeSelection()) return;
     std::wstring text = m_textArea->getCaption();
     const int caret = std::max(m_textArea->m_caretIndex, 0);
     // At the end nothing stands under the caret: the text before it stays.
@@ -207,6 +238,8 @@ void TextBoxGuiElement::moveCaret(bool right)
     if (!m_textArea) return;
     const int caret = m_textArea->m_caretIndex;
     const int length = int(m_textArea->getCaption().size());
+    // Out of a selection an arrow goes to the end of the text it points to.
+    if (dropSelection()) return setCaret(right ? length : 0);
     if (right && caret < length)
         setCaret(caret + 1);
     else if (!right && caret > 0)
@@ -235,6 +268,8 @@ void TextBoxGuiElement::keyFocusChanged(bool lost)
 
 void TextBoxGuiElement::processEvent(GuiEvent& event)
 {
+    // A click in the box means to edit the text where it stands, not to type it over.
+    if (event.id == GE_MOUSE_PRESSED) dropSelection();
     BorderPanelGuiElement::processEvent(event);
     if (!m_textArea || event.consumed) return;
     KeyEvent* key = event.asKey();
@@ -248,16 +283,23 @@ void TextBoxGuiElement::processEvent(GuiEvent& event)
         case TBK_RETURN:
             if (m_liningType == 1) insertChar(L'\n');
             break;
-        case TBK_HOME: setCaret(0); break;
+        case TBK_HOME:
+            dropSelection();
+            setCaret(0);
+            break;
         case TBK_LEFT: moveCaret(false); break;
         case TBK_RIGHT: moveCaret(true); break;
-        case TBK_END: setCaret(int(m_textArea->getCaption().size())); break;
+        case TBK_END:
+            dropSelection();
+            setCaret(int(m_textArea->getCaption().size()));
+            break;
         case TBK_INSERT:
             if (shift) paste();
             consumed = false;
             break;
         case TBK_DELETE:
             if (ctrl) {
+                dropSelection();
                 m_textArea->setCaption(std::wstring());
                 setCaret(0);
             } else {

@@ -16,6 +16,9 @@ class TextAreaGuiElement;
  * or under it, Home, End and the arrows move it, Control+V and Shift+Insert paste the
  * clipboard's word characters, Control+Delete empties the box. Return, when the key is let
  * go, sends an action event named after the box. The caret shows while the box has the focus.
+ * A text offered to be typed over (selectAll) is marked selected: the first character typed or
+ * pasted replaces it, Backspace or Delete removes it, Home, End, the arrows or a click keep it
+ * and put the caret at its start or end.
  *
  * Owns: the text area part. Without one (no "text_area" yet) keys do nothing.
  */
@@ -47,6 +50,9 @@ public:
     void deleteAtCaret();
     void moveCaret(bool right);
     void paste();
+    /// Marks the whole text selected, to be typed over; an empty text has nothing to select.
+    void selectAll();
+    bool isAllSelected() const { return m_allSelected; }
 
     TextAreaGuiElement* getTextArea() const { return m_textArea; }
     int getCaretIndex() const;
@@ -67,6 +73,10 @@ public:
 private:
     void placeTextArea();
     void setCaret(int index);
+    /// Ends the selection; true when there was one.
+    bool dropSelection();
+    /// The selected text removed, the caret at the start; false (nothing done) when none was selected.
+    bool removeSelection();
     /// The text cut to the symbol limit.
     std::wstring limited(const std::wstring& text) const;
 
@@ -75,6 +85,7 @@ private:
     int m_liningType = 0;  ///< 0 single line, 1 multi line
     int m_maxSymbols = -1;
     bool m_onlyDigits = false;
+    bool m_allSelected = false;
 };
 
 }  // namespace gui_elements

@@ -11,6 +11,17 @@ namespace {
 
 enum : int32_t { BACK = 14, RETURN = 28, V = 47, HOME = 199, LEFT = 203, RIGHT = 205, END = 207, INS = 210, DEL = 211 };
 
+/// A key pressed in a box and the text and caret it leaves.
+struct KeyStep {
+    const char* what;
+    int32_t code;
+    int32_t character;
+    uint32_t modifiers;
+    const wchar_t* text;
+    int caret;
+    bool consumed = true;
+};
+
 std::string g_clipboard;
 std::string testClipboard() { return g_clipboard; }
 
@@ -30,9 +41,9 @@ protected:
         g_clipboard.clear();
         WidgetFixture::TearDown();
     }
-    TextBoxGuiElement* box(const std::string& text = "")
+    TextBoxGuiElement* box(const std::string& text = "", const std::string& name = "Box")
     {
-        auto* b = root<TextBoxGuiElement>("TextBox", "Box", 0, 0, 200, 24);
+        auto* b = root<TextBoxGuiElement>("TextBox", name, 0, 0, 200, 24);
         b->setParameter("text_area", text.empty() ? "BoxTextT" : "BoxTextT " + text);
         return b;
     }
@@ -54,15 +65,7 @@ TEST_F(TextBoxTest, KeysMoveTheCaretAndEditTheText)
     EXPECT_EQ(b->getTextArea()->getName(), "Box/textArea");
     EXPECT_EQ(b->getCaption(), L"abc");
     EXPECT_EQ(b->getCaretIndex(), 0);
-    const struct {
-        const char* what;
-        int32_t code;
-        int32_t character;
-        uint32_t modifiers;
-        const wchar_t* text;
-        int caret;
-        bool consumed;
-    } steps[] = {
+    const KeyStep steps[] = {
         {"backspace at the start keeps the text", BACK, 0, 0, L"abc", 0, true},
         {"end", END, 0, 0, L"abc", 3, true},
         {"delete at the end keeps the text", DEL, 0, 0, L"abc", 3, true},
@@ -83,6 +86,60 @@ TEST_F(TextBoxTest, KeysMoveTheCaretAndEditTheText)
         EXPECT_EQ(b->getCaption(), s.text);
         EXPECT_EQ(b->getCaretIndex(), s.caret);
     }
+}
+
+// A text offered to be typed over: each first key after the selection, from the text "abc" selected.
+TEST_F(TextBoxTest, ASelectedTextIsTypedOverOrKeptByTheFirstKey)
+{
+    const KeyStep firsts[] = {
+        {"a typed character replaces it", 0x1E, 'x', 0, L"x", 1},
+        {"backspace removes it", BACK, 0, 0, L"", 0},
+        {"delete removes it", DEL, 0, 0, L"", 0},
+        {"control+V pastes over it", V, 'v', GM_CTRL, L"pq", 2},
+        {"home keeps it, the caret at the start", HOME, 0, 0, L"abc", 0},
+        {"end keeps it", END, 0, 0, L"abc", 3},
+        {"left keeps it, the caret at the start", LEFT, 0, 0, L"abc", 0},
+        {"right keeps it, the caret at the end", RIGHT, 0, 0, L"abc", 3},
+        {"a key without a character keeps it selected", 59, 0xFFFF, 0, L"abc", 3},
+    };
+    g_clipboard = "pq";
+    int n = 0;
+    for (const auto& f : firsts) {
+        SCOPED_TRACE(f.what);
+        TextBoxGuiElement* b = box("abc", "Box" + std::to_string(++n));
+        b->selectAll();
+        EXPECT_TRUE(b->isAllSelected());
+        EXPECT_TRUE(b->getTextArea()->m_textSelected);
+        EXPECT_EQ(b->getCaretIndex(), 3);
+        press(b, f.code, f.character, f.modifiers);
+        EXPECT_EQ(b->getCaption(), f.text);
+        EXPECT_EQ(b->getCaretIndex(), f.caret);
+        const bool kept = f.code == 59;
+        EXPECT_EQ(b->isAllSelected(), kept);
+        EXPECT_EQ(b->getTextArea()->m_textSelected, kept);
+        // After the first key the box edits as before: a character goes in at the caret.
+        press(b, 0x2C, 'z');
+        EXPECT_EQ(b->getCaption(), kept ? std::wstring(L"z") : std::wstring(f.text).insert(size_t(f.caret), L"z"));
+    }
+    // Drawn in the selection's colour while selected; an empty text has nothing to select; a caption set from code
+    // ends the selection.
+    TextBoxGuiElement* b = box("ab");
+    b->selectAll();
+    b->keyFocusChanged(false);
+    EXPECT_EQ(b->getTextArea()->getTextRenderOp().lineColours.back(), TextAreaGuiElement::kSelectedTextColour);
+    b->setCaption(L"cd");
+    EXPECT_FALSE(b->isAllSelected());
+    EXPECT_FALSE(b->getTextArea()->getTextRenderOp().lineColours.back() == TextAreaGuiElement::kSelectedTextColour);
+    b->setCaption(L"");
+    b->selectAll();
+    EXPECT_FALSE(b->isAllSelected());
+    // With only digits allowed, a letter is dropped and the selection stays.
+    b->setCaption(L"12");
+    b->setParameter("only_digits", "true");
+    b->selectAll();
+    press(b, 0x1E, 'a');
+    EXPECT_EQ(b->getCaption(), L"12");
+    EXPECT_TRUE(b->isAllSelected());
 }
 
 TEST_F(TextBoxTest, PasteInsertsTheClipboardsWordCharacters)
