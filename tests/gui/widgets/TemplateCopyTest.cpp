@@ -54,7 +54,9 @@ protected:
         const auto* madeBox = dynamic_cast<const GuiContainer*>(made);
         const auto* handBox = dynamic_cast<const GuiContainer*>(byHand);
         ASSERT_EQ(madeBox == nullptr, handBox == nullptr);
-        if (madeBox) EXPECT_EQ(madeBox->getChildren().size(), handBox->getChildren().size());
+        if (madeBox) {
+            EXPECT_EQ(madeBox->getChildren().size(), handBox->getChildren().size());
+        }
     }
 
     /// The template's every parameter, by name, get then set: what making from a template promises.
