@@ -19,22 +19,22 @@ std::map<std::string, ParamTable>& tableRegistry()
 bool StringInterface::createParamTable(const std::string& className)
 {
     m_paramTableName = className;
-    return tableRegistry().try_emplace(className).second;
+    const auto [entry, fresh] = tableRegistry().try_emplace(className);
+    m_paramTable = &entry->second;
+    return fresh;
 }
 
-ParamTable* StringInterface::getParamTable() const
-{
-    if (m_paramTableName.empty()) return nullptr;
-    auto& registry = tableRegistry();
-    auto it = registry.find(m_paramTableName);
-    return it == registry.end() ? nullptr : &it->second;
-}
+ParamTable* StringInterface::getParamTable() const { return m_paramTable; }
 
 void StringInterface::addParameter(ParamTable* table, const ParamInfo& info, const ParamCommand* command)
 {
     if (!table) return;
+    // A name registered again maps to its latest command, for every entry that carries it.
+    if (!table->commands.insert_or_assign(info.name, command).second)
+        for (ParamInfo& earlier : table->infos)
+            if (earlier.name == info.name) earlier.command = command;
     table->infos.push_back(info);
-    table->commands[info.name] = command;
+    table->infos.back().command = command;
 }
 
 const ParamCommand* StringInterface::getParamCommand(const ParamTable* table, const std::string& name)
@@ -62,10 +62,21 @@ void StringInterface::copyParametersTo(StringInterface* destination) const
 {
     const ParamTable* table = getParamTable();
     if (!table || !destination) return;
-    // A copy of the list: a destination of the same class may not grow it, but nothing
-    // here should depend on that.
-    const std::vector<ParamInfo> infos = table->infos;
-    for (const ParamInfo& info : infos) destination->setParameter(info.name, getParameter(info.name));
+    // The entries present when the copy began, read afresh by index: a setter may not grow the
+    // table, but nothing here should depend on that.
+    const size_t count = table->infos.size();
+    const bool sameTable = destination->getParamTable() == table;
+    for (size_t i = 0; i < count && i < table->infos.size(); ++i) {
+        const ParamInfo& info = table->infos[i];
+        // Within one class each entry's own command is the one its name finds on either side.
+        if (sameTable && info.command) {
+            const ParamCommand* command = info.command;
+            command->doSet(destination, command->doGet(this));
+        } else {
+            const std::string name = info.name;
+            destination->setParameter(name, getParameter(name));
+        }
+    }
 }
 
 std::string paramRealText(double value) { return core::streamText(value); }

@@ -13,11 +13,16 @@ class StringInterface;
 /// Descriptive type codes of a parameter; nothing converts by them.
 enum ParamType : int32_t { PT_BOOL = 0, PT_REAL = 1, PT_INT = 2, PT_STRING = 8 };
 
+class ParamCommand;
+
 /// One parameter's description.
 struct ParamInfo {
     std::string name;
     std::string description;
     int32_t type = PT_STRING;
+    /// The command its name maps to, kept beside the description so a copy walks the table without a
+    /// lookup by name; addParameter fills it. Not owned.
+    const ParamCommand* command = nullptr;
 };
 
 /**
@@ -51,7 +56,8 @@ public:
     virtual bool setParameter(const std::string& name, const std::string& value);
     /// The command's doGet; empty when there is no table or no command of the name.
     virtual std::string getParameter(const std::string& name) const;
-    /// Every parameter of this object's table, in registration order, into the destination.
+    /// Every parameter of this object's table, in registration order, into the destination: each one's
+    /// text handed from the source's command to the destination's, as a get and a set by name would.
     virtual void copyParametersTo(StringInterface* destination) const;
 
     /// Stores the table name; true when the table is new (the caller then adds its parameters).
@@ -65,6 +71,7 @@ public:
 
 private:
     std::string m_paramTableName;
+    ParamTable* m_paramTable = nullptr;  ///< the registry's entry of that name; entries live for the process
 };
 
 // Parameter texts. Reals are written as a default stream writes them (six significant

@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "gui/drawing/Font.h"
 #include "platform/font/FontFace.h"
+#include "platform/gfx/Device.h"
+#include "render/RenderTestDevice.h"
 #include "support/LogCapture.h"
 
 using namespace gui_elements;
@@ -244,4 +247,34 @@ TEST_F(FontFixture, APageOfAnEarlierFontOfTheNameIsNotReusedAtAnotherSize)
     ASSERT_TRUE(second->ensureGlyphs(u"a"));
     ASSERT_TRUE(second->getPage(0));
     EXPECT_EQ(second->getPage(0)->getWidth(), 128);
+}
+
+// Texts measured one after another add glyphs to a page many times before it is drawn; whenever
+// the page's texture is asked for, it holds each glyph drawn so far, as its copy does.
+TEST_F(FontFixture, APagesTextureHoldsEveryGlyphDrawnWhenItIsAskedFor)
+{
+    rendertest::RendererOnDevice device(16, 16);
+    if (!device) GTEST_SKIP() << "no OpenGL 3.3 core device";
+    CTextureContainer textures;
+    Font* f = make("Uploaded", 10, 64);
+    const auto textureOf = [&](int page) {
+        std::vector<uint32_t> got;
+        gfx::Texture* t = f->getPage(page) ? f->getPage(page)->getD3DTexture() : nullptr;
+        gfx::D3DLOCKED_RECT locked{};
+        if (!t || gfx::FAILED(t->LockRect(0, &locked, nullptr, gfx::D3DLOCK_READONLY))) return got;
+        const auto* bytes = static_cast<const uint8_t*>(locked.pBits);
+        got.resize(size_t(64) * 64);
+        for (int y = 0; y < 64; ++y) std::memcpy(&got[size_t(y) * 64], bytes + size_t(y) * locked.Pitch, 64 * 4);
+        t->UnlockRect(0);
+        return got;
+    };
+    int w = 0, h = 0;
+    for (const char16_t* text : {u"ab", u"cd", u"XYZ", u"ABCDEFGHIJKLMNOPQRSTUVWXYZ"}) {
+        SCOPED_TRACE(std::string(text, text + std::char_traits<char16_t>::length(text)));
+        ASSERT_TRUE(f->measureText(text, w, h));
+        ASSERT_TRUE(f->measureText(u"ab", w, h));  // nothing new: the page stays as drawn
+        for (int page = 0; page < int(f->getPageCount()); ++page)
+            EXPECT_EQ(textureOf(page), f->getPagePixels(page)) << "page " << page;
+    }
+    ASSERT_GT(f->getPageCount(), 1u);  // the last texts start a second page
 }

@@ -92,7 +92,13 @@ bool Font::addPage()
 TexturePtr Font::getPage(int index) const
 {
     if (index < 0 || static_cast<size_t>(index) >= m_pages.size()) return TexturePtr();
-    return m_pages[index].texture;
+    const Page& page = m_pages[index];
+    if (page.dirty) {
+        page.dirty = false;
+        if (gfx::Texture* t = page.texture ? page.texture->getD3DTexture() : nullptr)
+            t->uploadLevel(0, 0, page.pixels.data(), gfx::D3DFMT_A8R8G8B8);
+    }
+    return page.texture;
 }
 
 bool Font::ensureGlyphs(const std::u16string& text)
@@ -162,18 +168,7 @@ bool Font::renderGlyphs(const std::u16string& text)
         m_penX += cx + kGap;
         m_lineBottom = std::max(m_lineBottom, m_penY + cy - 1);
     }
-    uploadDirtyPages();
     return true;
-}
-
-void Font::uploadDirtyPages()
-{
-    for (Page& page : m_pages) {
-        if (!page.dirty) continue;
-        page.dirty = false;
-        if (gfx::Texture* t = page.texture ? page.texture->getD3DTexture() : nullptr)
-            t->uploadLevel(0, 0, page.pixels.data(), gfx::D3DFMT_A8R8G8B8);
-    }
 }
 
 bool Font::measureText(const std::u16string& text, int& width, int& height)

@@ -25,7 +25,9 @@ struct Glyph {
 /**
  * A font of a ".font" definition. Glyphs are drawn when text first needs them, packed row by
  * row into pages of pageSize × pageSize pixels (white, coverage in alpha) with 2-pixel gaps;
- * each page keeps a CPU copy that updates its texture in place. Glyphs and pages only
+ * each page keeps a CPU copy that updates its texture in place when the page is next asked for
+ * (so the many texts measured while the interface is read cost one upload a page, not one
+ * each). Glyphs and pages only
  * accumulate until the font is destroyed. Italic cells are twice the text extent wide and
  * measuring halves them again (the text drawing advances by half a cell).
  *
@@ -50,7 +52,7 @@ public:
     /// The glyph of a code unit, or null.
     const Glyph* getGlyph(char16_t c) const { return c < m_glyphs.size() ? m_glyphs[c].get() : nullptr; }
     size_t getGlyphTableSize() const { return m_glyphs.size(); }
-    /// The texture of a page (empty without a texture container or device).
+    /// The texture of a page (empty without a texture container or device), holding every glyph drawn so far.
     TexturePtr getPage(int index) const;
     size_t getPageCount() const { return m_pages.size(); }
     /// The CPU copy of a page, A8R8G8B8, top row first.
@@ -77,9 +79,8 @@ private:
     struct Page {
         TexturePtr texture;
         std::vector<uint32_t> pixels;
-        bool dirty = false;
+        mutable bool dirty = false;  ///< glyphs drawn into the copy since the texture last had it
     };
-    void uploadDirtyPages();
     plat::font::Face* face();
 
     int32_t m_penX = 0, m_penY = 0, m_lineBottom = 0;
