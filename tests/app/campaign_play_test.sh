@@ -73,8 +73,9 @@ wait_log "Day#1" 1 420
 lift=0
 lifted() { for lift in 92 15; do eval "$1" && return 0; done; lift=0; return 1; }
 # The chronicle opens the reign; its OK, then the messages' panel closed.
+# Its first entry is dated the second day, a day of game time (180 frames at the normal speed) after the map shows.
 chronicle() { [ "$(count_colour now 10x100+326+320 '#D9C498' 10)" -gt 500 ]; }
-wait_screen chronicle 60 "the campaign's chronicle did not open it"
+wait_screen_frames chronicle 600 "the campaign's chronicle did not open it"
 keep_shot 01-chronicle
 press 511 506
 press 808 602
@@ -117,14 +118,15 @@ answer_box() {
     fi
     xdotool mousemove 760 140
 }
+# The days run by the game's frames (a third of a day each at the fastest speed): the march takes some 60 of them.
 xdotool mousemove 760 140
-deadline=$(($(date +%s) + 600))
+frame_budget 600
 while :; do
-    shot now
+    shot_in_budget
     kill -0 "$gpid" 2>/dev/null || fail "the game ended while the days ran"
     pre_battle && break
     answer_box
-    [ "$(date +%s)" -ge "$deadline" ] && { cp now.png timeout.png; fail "no clash was offered in 10 minutes"; }
+    [ "$spent" -eq 1 ] && { cp now.png timeout.png; fail "no clash was offered in 600 frames"; }
     sleep 1
 done
 settle 5
@@ -165,16 +167,16 @@ keep_shot 08-report
 press 351 554
 # --- more days -------------------------------------------------------------------------------------------------------
 days_after=$(grep -o 'Day#[0-9]*' TovanLog.log | tail -1)
-deadline=$(($(date +%s) + 180))
+frame_budget 300
 until [ "$(grep -o 'Day#[0-9]*' TovanLog.log | tail -1 | tr -d 'Day#')" -ge $((${days_after#Day#} + 5)) ]; do
-    shot now
+    shot_in_budget
     kill -0 "$gpid" 2>/dev/null || fail "the game ended while the days ran on"
     # Another clash is resolved automatically, and its report closed.
     if pre_battle; then click 567 520; xdotool mousemove 760 140
     elif report; then click 351 554; xdotool mousemove 760 140
     else answer_box
     fi
-    [ "$(date +%s)" -ge "$deadline" ] && fail "the days did not run on after the battle"
+    [ "$spent" -eq 1 ] && fail "the days did not run on after the battle"
     sleep 1
 done
 # --- the campaign saved in the game menu's panel, loaded back, and 20 days on from it ----------------------------
@@ -244,15 +246,15 @@ settle 5
 keep_shot 12-loaded
 click 587 16   # the fastest speed again
 xdotool mousemove 760 140
-deadline=$(($(date +%s) + 300))
+frame_budget 600
 until [ "$(day_since_load)" -ge $((saved + 20)) ]; do
-    shot now
+    shot_in_budget
     kill -0 "$gpid" 2>/dev/null || fail "the game ended while the loaded campaign ran"
     if pre_battle; then click 567 520; xdotool mousemove 760 140
     elif report; then click 351 554; xdotool mousemove 760 140
     else answer_box
     fi
-    [ "$(date +%s)" -ge "$deadline" ] && { cp now.png timeout.png; fail "the loaded campaign did not run 20 days from day $saved"; }
+    [ "$spent" -eq 1 ] && { cp now.png timeout.png; fail "the loaded campaign did not run 20 days from day $saved"; }
     sleep 1
 done
 # --- the earlier save loaded from the game menu over the later game: the main bar shows it at once ----------------

@@ -68,6 +68,41 @@ wait_frames() {
         sleep 0.05
     done
 }
+# What the game's own clock brings (the next day, a box dated on it) comes after a count of the game's frames, each
+# its steps of game time, however slowly the machine draws them; so the waits for it count frames, not seconds.
+# `frame_budget N` gives the wait N frames from now; `frame_budget_spent` then holds once the game has drawn them, or
+# when it has drawn none for 900 s (a game that hangs).
+frame_budget() {
+    budget_end=$(($(frames) + $1))
+    budget_seen=$(frames)
+    budget_stall=$(($(date +%s) + 900))
+}
+frame_budget_spent() {
+    budget_now=$(frames)
+    if [ "$budget_now" -ne "$budget_seen" ]; then
+        budget_seen=$budget_now
+        budget_stall=$(($(date +%s) + 900))
+    fi
+    [ "$budget_now" -ge "$budget_end" ] || [ "$(date +%s)" -ge "$budget_stall" ]
+}
+# A fresh screenshot "now", with $spent 1 when the budget had run out before it was taken (else 0).
+shot_in_budget() {
+    spent=0
+    frame_budget_spent && spent=1
+    shot now
+}
+# Waits until the condition $1 holds on a fresh screenshot "now", for at most $2 of the game's frames; fails with
+# the message $3 when it never does.
+wait_screen_frames() {
+    frame_budget "$2"
+    while :; do
+        shot_in_budget
+        eval "$1" && return 0
+        kill -0 "$gpid" 2>/dev/null || fail "the game ended while waiting for: $1"
+        [ "$spent" -eq 1 ] && { cp now.png timeout.png; fail "$3 (in $2 frames)"; }
+        sleep 0.5
+    done
+}
 # Waits (up to $1 seconds) until two screenshots a moment apart show the same screen; the last one is "now".
 # Every wait counts the clock's seconds: a screenshot of a busy screen can take seconds of its own.
 settle() {
