@@ -79,6 +79,12 @@ wait_screen_frames chronicle 600 "the campaign's chronicle did not open it"
 keep_shot 01-chronicle
 press 511 506
 press 808 602
+# The campaign's start, one notch of the wheel up and back: the player's capital with its walls and towers, its
+# generals with their armies beside it, its fortress, the roads and woods (a picture kept for the read-me).
+xdotool mousemove 600 300
+wheel 5 1
+keep_shot 01b-start
+wheel 4 1
 # --- the attack by mouse -----------------------------------------------------------------------------------------
 # The second portrait is the general; his orders show on the right panel.
 orders_shown() { [ "$(count_colour now 90x40+928+474 '#DB523D' 20)" -gt 20 ]; }

@@ -5,6 +5,7 @@
 #include "render/model/Mesh.h"
 #include "render/model/MeshFile.h"
 #include "Structures.h"
+#include "Tokens.h"
 #include "Vehicles.h"
 
 #include <cmath>
@@ -31,6 +32,7 @@ int usage()
                  "       writemesh structures DATA   the houses, bridges and trenches with their descriptions\n"
                  "       writemesh editor DATA       the map editor's selection outline\n"
                  "       writemesh vehicles DATA     the tank and the trucks: models, descriptions, physics twins\n"
+                 "       writemesh tokens DATA       the strategic map's token models: cities, fortress, persons\n"
                  "       writemesh seeds FOLDER      seed files for the mesh loader's fuzz target\n"
                  "       writemesh check FILE        loads a mesh file as the game does and describes it\n");
     return 2;
@@ -163,6 +165,7 @@ int main(int argc, char** argv)
     if (kind == "structures") return writeStructures(out);
     if (kind == "editor") return writeEditorModels(out);
     if (kind == "vehicles") return writeVehicles(out);
+    if (kind == "tokens") return writeTokenModels(out);
     if (kind == "check") return check(out.c_str());
     if (kind == "box") {
         Vector3 h(1, 1, 1);

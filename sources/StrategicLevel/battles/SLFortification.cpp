@@ -273,8 +273,10 @@ void SLFortificationManager::buildTokenModels(CSceneManager* scene)
         if (!token) continue;
         // A square of half the picking radius, a little above the city discs, so it reads as a work beside the town.
         CPolyLineRenderObject* square = makeTokenSquare(scene, token->getRadius() * 0.5f);
-        scene->addRenderObject(4, square);
+        scene->addRenderObject(SLFish::kRenderList, square);
         token->attachModel(square, scene);
+        // A star fort stands on the square, made for a picking radius of 60 and scaled to the token's.
+        token->attachFigure(SLFish::makeFigure(scene, kFigureFile, token->getRadius() / 60.0f), scene);
         fort->setVisible(fort->isVisible());
         fort->makeRings(scene, ringLook);
     }

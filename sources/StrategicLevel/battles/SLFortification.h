@@ -137,8 +137,11 @@ public:
      * selection's 40 when that is not positive). The tokens are removed with the manager.
      */
     void makeTokens(SLFishManager& tokens);
-    /// A small square over each token, in the scene, shown while its fortification stands; and each battle ring.
+    /// A small square over each token with a star fort standing on it, in the scene, shown while its fortification
+    /// stands; and each battle ring.
     void buildTokenModels(CSceneManager* scene);
+    /// The model file of the star fort on a fortification's token.
+    static constexpr const char* kFigureFile = "Data\\Objects\\Tokens\\token_fortress.bin";
     /// The square a fortification's token shows: a filled square of the given half side inside a closed rim.
     static CPolyLineRenderObject* makeTokenSquare(CSceneManager* scene, float halfSide);
 

@@ -63,6 +63,7 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "render/device/D3DApplication.h"
+#include "render/objects/ObjFileRenderObject.h"
 #include "render/objects/PolylineRenderObject.h"
 #include "render/scene/SceneManager.h"
 #include "world/TgaImage.h"
@@ -530,7 +531,30 @@ void StrategicSession::paintCityTokens()
 
 namespace {
 constexpr float kSessionCityDiscLift = 6.0f;
+/// The picking radius the city figures are made for: a figure is scaled to its own town's disc.
+constexpr float kCityFigureDisc = 60.0f;
+
+/// The way from a port to its water: towards the lowest ground of sixteen points round it at `reach` (+x without heights).
+Vector3 waterward(const CStrategicMap& map, const Vector3& at, float reach)
+{
+    Vector3 best(1, 0, 0);
+    float lowest = 0.0f;
+    bool found = false;
+    for (int i = 0; i < 16; ++i) {
+        const float a = float(i) * 6.2831853f / 16.0f;
+        const Vector3 d(std::cos(a), 0, std::sin(a));
+        float h = 0.0f;
+        if (!map.getHeightAt(at + d * reach, h) || (found && h >= lowest)) continue;
+        lowest = h, best = d, found = true;
+    }
+    return best;
+}
 }  // namespace
+
+void StrategicSession::faceFigure(CRenderObject& figure, const Vector3& direction)
+{
+    figure.setOrientationFromMatrix(Matrix3::rotationY(std::atan2(-direction.z, direction.x)));
+}
 
 CPolyLineRenderObject* StrategicSession::makeCityDisc(CSceneManager* scene, float radius)
 {
@@ -613,6 +637,26 @@ CPolyLineRenderObject* StrategicSession::makePersonToken(CSceneManager* scene, f
     return token;
 }
 
+const char* StrategicSession::cityFigureFile(CityLook look)
+{
+    switch (look) {
+    case CityLook::Capital: return "Data\\Objects\\Tokens\\token_capital.bin";
+    case CityLook::Port: return "Data\\Objects\\Tokens\\token_port.bin";
+    case CityLook::Town: break;
+    }
+    return "Data\\Objects\\Tokens\\token_town.bin";
+}
+
+const char* StrategicSession::personFigureFile(PersonLook look)
+{
+    switch (look) {
+    case PersonLook::General: return "Data\\Objects\\Tokens\\token_general.bin";
+    case PersonLook::Spy: return "Data\\Objects\\Tokens\\token_spy.bin";
+    case PersonLook::Civilian: break;
+    }
+    return "Data\\Objects\\Tokens\\token_civilian.bin";
+}
+
 void StrategicSession::buildView()
 {
     // A city's token: a capital's walls, a port's octagon or a town's disc within its picking radius, lying
@@ -626,9 +670,16 @@ void StrategicSession::buildView()
         const bool capital = slparams::getString(params, "Buildings", "").find("Residence") != std::string::npos;
         const CityLook look = capital ? CityLook::Capital : made && made->isPort() ? CityLook::Port : CityLook::Town;
         const float people = made ? made->getFactors().Population : 1000.0f;
-        CPolyLineRenderObject* disc = makeCityToken(m_scene, radius, look, 0.45f + people / 4000.0f);
-        m_scene->addRenderObject(4, disc);
+        const float size = 0.45f + people / 4000.0f;
+        CPolyLineRenderObject* disc = makeCityToken(m_scene, radius, look, size);
+        m_scene->addRenderObject(SLFish::kRenderList, disc);
         token->attachModel(disc, m_scene, Vector3(2 * radius, kSessionCityDiscLift, 2 * radius));
+        // The houses stand on the disc and grow with it; a capital's walls keep the whole picking disc.
+        const float reach = look == CityLook::Capital ? 1.0f : std::clamp(size, 0.55f, 1.0f);
+        CObjFileRenderObject* figure = SLFish::makeFigure(m_scene, cityFigureFile(look), reach * radius / kCityFigureDisc);
+        // A port's pier and ship go out over its water.
+        if (figure && look == CityLook::Port) faceFigure(*figure, waterward(*m_map, token->getPosition(), radius * 1.3f));
+        token->attachFigure(figure, m_scene);
     }
     paintCityTokens();
     m_forts->buildTokenModels(m_scene);
@@ -646,8 +697,10 @@ void StrategicSession::buildView()
                 if (profession.name == "Spy") look = PersonLook::Spy;
         CPolyLineRenderObject* diamond =
             makePersonToken(m_scene, r, look, colour != m_nationColours.end() ? colour->second : 0xFFFFFFFFu);
-        m_scene->addRenderObject(4, diamond);
+        m_scene->addRenderObject(SLFish::kRenderList, diamond);
         token->attachModel(diamond, m_scene);
+        // The figure stands on the shape, which keeps the nation's colour under it.
+        token->attachFigure(SLFish::makeFigure(m_scene, personFigureFile(look)), m_scene);
     }
     auto* ground = new SLGroundRenderObject(m_scene, *m_map, m_nationColours);
     m_scene->addRenderObject(SLGroundRenderObject::kList, ground);

@@ -19,6 +19,7 @@ class CBattleManager;
 class CRelationsManager;
 class CSceneManager;
 class CPolyLineRenderObject;
+class CRenderObject;
 class CStrategicMap;
 class CStrategicLevelSC;
 class SLDiplomacyGuiFace;
@@ -100,6 +101,15 @@ public:
     enum class PersonLook { General, Spy, Civilian };
     /// A person's token shape by the person's work: a general's gold-rimmed shield, a spy's slim blade, a civilian's diamond.
     static CPolyLineRenderObject* makePersonToken(CSceneManager* scene, float radius, PersonLook look, uint32_t fill);
+    /**
+     * The model file of the figure that stands on a city's token: a town's houses about its square, a capital's
+     * walled town with its keep, a port's houses with a pier and a ship.
+     */
+    static const char* cityFigureFile(CityLook look);
+    /// The figure on a person's token: a general riding under his army's banner, a cloaked spy, a civilian with his cart.
+    static const char* personFigureFile(PersonLook look);
+    /// Turns a figure about the vertical axis so that its front (a port's pier and ship, made along +x) faces `direction`.
+    static void faceFigure(CRenderObject& figure, const Vector3& direction);
     StrategicSession& operator=(const StrategicSession&) = delete;
 
     /**

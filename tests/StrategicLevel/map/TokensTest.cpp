@@ -3,10 +3,19 @@
 #include "StrategicLevel/map/tokens/SLFish.h"
 #include "StrategicLevel/map/tokens/SLFishInfoPanel.h"
 #include "core/config/CVar.h"
+#include "render/model/Mesh.h"
+#include "render/model/MeshContainer.h"
+#include "render/model/MeshFile.h"
+#include "render/objects/ObjFileRenderObject.h"
+#include "render/objects/PolylineRenderObject.h"
+#include "render/scene/SceneManager.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -152,6 +161,98 @@ TEST(SLMovableFish, TokensOfNoSizeStayOnTheirTruePosition)
     b->placeAt(Vector3(0, 0, 0));
     EXPECT_FALSE(b->isDisplaced());
     slcvars::ai_slPersonFishBradius->value.f[0] = saved;
+}
+
+namespace {
+
+/// The mesh container with model files served from memory, for the test's life.
+struct TokenMeshes {
+    std::map<std::string, std::vector<uint8_t>> files;
+    std::unique_ptr<MeshContainer> meshes;
+    TokenMeshes()
+    {
+        Mesh::setFileReader([this](const std::string& name, std::vector<uint8_t>& out) {
+            const auto it = files.find(name);
+            if (it == files.end()) return false;
+            out = it->second;
+            return true;
+        });
+        registerMeshResources();
+        meshes = std::make_unique<MeshContainer>();
+    }
+    ~TokenMeshes()
+    {
+        meshes.reset();
+        Mesh::setFileReader(nullptr);
+    }
+};
+
+/// A token's own mark, as the session gives it: a flat shape.
+CPolyLineRenderObject* mark()
+{
+    const std::vector<Vector3> outline = {{0, 6, -10}, {10, 6, 0}, {0, 6, 10}};
+    return new CPolyLineRenderObject(nullptr, &outline);
+}
+
+}  // namespace
+
+TEST(SLFish, AFigureStandsOnItsTokenAndShowsAndHidesWithItsMark)
+{
+    TokenRadii radii;
+    TokenMeshes meshes;
+    meshes.files["tokens\\tall.bin"] = MeshFile::write(MeshFile::makeBox({2, 6, 2}, "box", ""));  // 12 high
+    CSceneManager scene(nullptr);
+    SLFishManager tokens;
+    const auto listed = [&] { return scene.getRenderList(SLFish::kRenderList).size(); };
+    const size_t before = listed();
+    EXPECT_EQ(SLFish::makeFigure(nullptr, "tokens\\tall.bin"), nullptr) << "no scene: the token keeps its mark alone";
+    {
+        LogCapture log;
+        EXPECT_EQ(SLFish::makeFigure(&scene, "tokens\\missing.bin"), nullptr);
+        EXPECT_TRUE(log.contains("tokens\\missing.bin"));
+        EXPECT_EQ(listed(), before);
+    }
+
+    // A city's figure stands on the token, at the town's scale, and goes with the token's showing and hiding.
+    SLFish* city = tokens.createFish(SLFish::KindCity);
+    city->attachModel(mark(), nullptr);
+    CObjFileRenderObject* houses = SLFish::makeFigure(&scene, "tokens\\tall.bin", 0.5f);
+    ASSERT_NE(houses, nullptr);
+    EXPECT_EQ(listed(), before + 1);
+    EXPECT_EQ(houses->getScale(), Vector3(0.5f, 0.5f, 0.5f));
+    city->attachFigure(houses, &scene);
+    EXPECT_EQ(city->getFigure(), houses);
+    city->setPosition(Vector3(100, 20, 50));
+    EXPECT_EQ(houses->getPosition(), Vector3(100, 20, 50));
+    city->hide();
+    EXPECT_FALSE(houses->isVisible());
+    city->show();
+    EXPECT_TRUE(houses->isVisible());
+    city->setVisible(false);  // a city token's flag alone: its mark and figure stay as they are
+    EXPECT_TRUE(houses->isVisible());
+    EXPECT_EQ(city->getRadius(), 40.0f) << "picking keeps the token's radius, whatever the figure's size";
+
+    // A person's figure stands lowered by a third of its height, and hides with the token.
+    auto* person = static_cast<SLPersonFish*>(tokens.createFish(SLFish::KindPerson));
+    person->attachModel(mark(), nullptr);
+    CObjFileRenderObject* rider = SLFish::makeFigure(&scene, "tokens\\tall.bin");
+    person->attachFigure(rider, &scene);
+    person->placeAt(Vector3(300, 40, 0));
+    EXPECT_FALSE(person->isDisplaced());
+    EXPECT_NEAR(rider->getPosition().y, 36.0f, 1e-4f);
+    EXPECT_EQ(rider->getPosition().x, 300.0f);
+    person->setVisible(false);
+    EXPECT_FALSE(rider->isVisible());
+    person->setVisible(true);
+    EXPECT_TRUE(rider->isVisible());
+
+    // A new figure takes the old one out of the scene; a removed token takes its figure along.
+    person->attachFigure(SLFish::makeFigure(&scene, "tokens\\tall.bin"), &scene);
+    EXPECT_EQ(listed(), before + 2);
+    tokens.removeFish(person->getSlot());
+    EXPECT_EQ(listed(), before + 1);
+    tokens.removeFish(city->getSlot());
+    EXPECT_EQ(listed(), before);
 }
 
 namespace {

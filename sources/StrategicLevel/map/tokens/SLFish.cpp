@@ -6,6 +6,9 @@
 #include "core/config/CVar.h"
 #include "core/diag/LogStream.h"
 #include "core/diag/Profiler.h"
+#include "render/model/Mesh.h"
+#include "render/model/MeshContainer.h"
+#include "render/objects/ObjFileRenderObject.h"
 #include "render/objects/RenderObject.h"
 #include "render/scene/SceneManager.h"
 #include "world/decals/GroundPath.h"
@@ -66,16 +69,28 @@ int IntersectRaySphere(const CRay& ray, const Vector3& centre, float radius, flo
     return 1;
 }
 
+namespace {
+
+/// Takes a render object out of its scene (which deletes it), or deletes it when it is in none.
+void dropRenderObject(CRenderObject* object, CSceneManager* scene)
+{
+    if (object && scene) scene->removeRenderObject(object, true);
+    else delete object;
+}
+
+}  // namespace
+
 SLFish::~SLFish()
 {
-    if (m_model && m_scene) m_scene->removeRenderObject(m_model, true);
-    else delete m_model;
+    dropRenderObject(m_model, m_scene);
+    dropRenderObject(m_figure, m_figureScene);
 }
 
 void SLFish::setPosition(const Vector3& position)
 {
     m_position = position;
     if (m_model) m_model->setPosition(position);
+    placeFigure();
     syncSphere();
 }
 
@@ -87,8 +102,7 @@ void SLFish::syncSphere() const
 
 void SLFish::attachModel(CRenderObject* model, CSceneManager* scene, const Vector3& size)
 {
-    if (m_model && m_scene) m_scene->removeRenderObject(m_model, true);
-    else delete m_model;
+    dropRenderObject(m_model, m_scene);
     m_model = model;
     m_modelSize = size;
     m_scene = scene;
@@ -101,6 +115,38 @@ void SLFish::attachModel(CRenderObject* model, CSceneManager* scene, const Vecto
 void SLFish::showModel(bool on)
 {
     if (m_model) m_model->setVisible(on);
+    if (m_figure) m_figure->setVisible(on);
+}
+
+void SLFish::attachFigure(CObjFileRenderObject* figure, CSceneManager* scene)
+{
+    dropRenderObject(m_figure, m_figureScene);
+    m_figure = figure;
+    m_figureScene = scene;
+    if (!m_figure) return;
+    placeFigure();
+    // Shown as the model is: a city token's own flag may say shown while its model is hidden.
+    m_figure->setVisible(m_model ? m_model->isVisible() : m_visible);
+}
+
+void SLFish::placeFigure()
+{
+    if (m_figure) m_figure->setPosition(getFigurePosition());
+}
+
+CObjFileRenderObject* SLFish::makeFigure(CSceneManager* scene, const std::string& file, float scale)
+{
+    // A test's or a tool's scene may have no meshes at all: the tokens then keep their plain marks.
+    if (!scene || !MeshContainer::getInstance()) return nullptr;
+    auto* figure = new CObjFileRenderObject(scene, file, "", "", false, 1.0f);
+    if (!figure->getMesh()) {
+        delete figure;
+        return nullptr;
+    }
+    figure->setEffect("ObjFileRenderObject");
+    figure->setUniformScale(scale);
+    scene->addRenderObject(kRenderList, figure);
+    return figure;
 }
 
 SLCityFish::SLCityFish(int slot) : SLFish(slot) { m_radius = radiusFrom(slcvars::ai_slCityFishRad, "ai_slCityFishRad"); }
@@ -275,6 +321,14 @@ Vector3 SLMovableFish::findSpotNearObstacle(const Vector3& p) const
 SLPersonFish::SLPersonFish(int slot) : SLMovableFish(slot)
 {
     m_radius = radiusFrom(slcvars::ai_slPersonFishBradius, "ai_slPersonFishBradius");
+}
+
+Vector3 SLPersonFish::getFigurePosition() const
+{
+    Mesh* mesh = m_figure ? m_figure->getMesh() : nullptr;
+    if (!mesh) return m_position;
+    const Mesh::Box& box = mesh->getBox();
+    return m_position - Vector3(0, (box.maximum.y - box.minimum.y) * 0.33333334f, 0);
 }
 
 bool SLPersonFish::getDirection(Vector3& out) const

@@ -6,8 +6,10 @@
 #include "render/camera/Ray.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
+class CObjFileRenderObject;
 class CRenderObject;
 class CSceneManager;
 class SLPathRO;
@@ -65,8 +67,27 @@ public:
         return m_model != nullptr;
     }
 
+    /**
+     * The token's figure: a model from a mesh file standing on the token (a town's houses, a rider under his
+     * banner), drawn in `scene`. It follows the token and shows and hides with its model; the token owns it from
+     * now on, the previous one is dropped. The model stays the token's own mark (its owner's colour, its rim).
+     */
+    void attachFigure(CObjFileRenderObject* figure, CSceneManager* scene);
+    CObjFileRenderObject* getFigure() const { return m_figure; }
+    /// Where the figure stands: on the token.
+    virtual Vector3 getFigurePosition() const { return m_position; }
+
+    /**
+     * A figure of the mesh file `file`, drawn lit in the tokens' list of `scene` at `scale`; null (and nothing
+     * added) without a scene or a mesh container, or when the file holds no mesh.
+     */
+    static CObjFileRenderObject* makeFigure(CSceneManager* scene, const std::string& file, float scale = 1.0f);
+    /// The render list the tokens' models and figures are drawn in.
+    static constexpr int kRenderList = 4;
+
 protected:
     void showModel(bool on);
+    void placeFigure();
     void setShown(bool visible)
     {
         m_visible = visible;
@@ -82,6 +103,8 @@ protected:
     CRenderObject* m_model = nullptr;  ///< owned; listed by m_scene
     Vector3 m_modelSize{0, 0, 0};
     CSceneManager* m_scene = nullptr;
+    CObjFileRenderObject* m_figure = nullptr;  ///< owned; listed by m_figureScene
+    CSceneManager* m_figureScene = nullptr;
 };
 
 /** The token of a city: its radius from `ai_slCityFishRad`; showing and hiding switch its model too. */
@@ -144,11 +167,15 @@ public:
     virtual bool getNextPathPoint(Vector3& out) const = 0;
 };
 
-/** The token of a person: its radius from `ai_slPersonFishBradius`; its way is its path source's next point. */
+/**
+ * The token of a person: its radius from `ai_slPersonFishBradius`; its way is its path source's next point. Its
+ * figure stands lowered by a third of its mesh's height, since the token itself stands on the highest ground about it.
+ */
 class SLPersonFish : public SLMovableFish {
 public:
     explicit SLPersonFish(int slot);
     bool getDirection(Vector3& out) const override;
+    Vector3 getFigurePosition() const override;
     void setPathSource(const SLFishPathSource* source) { m_pathSource = source; }
 
 private:
