@@ -424,6 +424,44 @@ TEST_P(CampaignMissions, TheKeyPointIsHeldFromTheStartByTheSideTheBriefingGivesI
     }
 }
 
+// A battle loaded from its save keeps its mission's tasks and what became of them: its script's Init, which added
+// them, does not run again, and a result after the load listed no task at all.
+TEST_P(CampaignMissions, TheMissionsTasksAndTheirStatesComeBackWithALoad)
+{
+    const CampaignMission& mission = GetParam();
+    CampaignBattle b(mission.map);
+    b.play(40);  // the script's Init has added the tasks
+    MissionTaskList* list = MissionTaskList::getInstance();
+    ASSERT_TRUE(list);
+    ASSERT_GE(list->getTasks().size(), 2u);
+    const std::string first = list->getTasks()[0]->name, second = list->getTasks()[1]->name;
+    list->setTaskCompleted(second, 100);
+    struct Seen {
+        std::string name;
+        std::wstring title;
+        int kind, state, value;
+        bool operator==(const Seen& o) const
+        {
+            return name == o.name && title == o.title && kind == o.kind && state == o.state && value == o.value;
+        }
+    };
+    auto seen = [] {
+        std::vector<Seen> out;
+        for (const auto& t : MissionTaskList::getInstance()->getTasks()) out.push_back({t->name, t->title, t->kind, t->state, t->value});
+        return out;
+    };
+    const std::vector<Seen> before = seen();
+    const std::string save = (std::filesystem::current_path() / "mission.sav").string();
+    ASSERT_TRUE(b.level->saveGame(save, nullptr));
+    ASSERT_TRUE(b.level->loadGame(save, nullptr));
+    b.play(30);
+    ASSERT_TRUE(MissionTaskList::getInstance());
+    EXPECT_TRUE(seen() == before) << "tasks after the load: " << seen().size();
+    // The script goes on setting them by name.
+    MissionTaskList::getInstance()->setTaskFailed(first);
+    EXPECT_EQ(MissionTaskList::getInstance()->findTask(first)->state, 2);
+}
+
 // A battle loaded from its save tells its lines where the mission told them before, not in the engine's own area.
 TEST_P(CampaignMissions, TheMissionsLinesKeepTheirPlaceAfterALoad)
 {

@@ -25,6 +25,7 @@
 #include "tacticlevel/level/TacticCVars.h"
 #include "tacticlevel/map/MapDataFile.h"
 #include "tacticlevel/map/SafeFile.h"
+#include "tacticlevel/mission/MissionTaskList.h"
 
 namespace gamesave {
 
@@ -334,6 +335,8 @@ bool CTacticLevel::writeGameSave(const std::string& path, const HostSections& ho
     AttrHolder stateTree = AttrHolder::createObject("State");
     parts.units->saveState(stateTree.getObjectAttribute("Units", true));
     parts.timers->save(stateTree.getObjectAttribute("Timers", true));
+    // The tasks the script's Init added: the load does not run it again.
+    if (MissionTaskList* tasks = MissionTaskList::getInstance()) tasks->save(stateTree.getObjectAttribute("Tasks", true));
     sections.push_back({"state", bytesOf(gamesave::treeToText(stateTree))});
     // The host's sections follow the battle's, so a reader of battles alone finds the battle as it always did.
     if (hostSections && !hostSections(sections, error)) {
@@ -506,6 +509,7 @@ bool CTacticLevel::loadGame(const std::string& path, std::wstring* error)
     if (TLCamera* camera = getCamera()) camera->loadState(checked.cameraTree);
     parts.units->loadState(checked.stateTree.getObjectAttribute("Units", false));
     parts.timers->load(checked.stateTree.getObjectAttribute("Timers", false));
+    if (MissionTaskList* tasks = MissionTaskList::getInstance()) tasks->load(checked.stateTree.getObjectAttribute("Tasks", false));
     stamps.step("the state taken");
     return true;
 }

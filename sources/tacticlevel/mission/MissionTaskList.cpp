@@ -1,6 +1,10 @@
 /** @file MissionTaskList.cpp The mission's tasks, their states and their window. */
 #include "tacticlevel/mission/MissionTaskList.h"
 
+#include <cstdio>
+
+#include "core/attr/Attr.h"
+#include "core/diag/LogStream.h"
 #include "core/maths/Colour.h"
 #include "core/text/StringTable.h"
 #include "gui/GuiElement.h"
@@ -47,6 +51,7 @@ void MissionTaskList::addTask(const std::string& name, const std::string& textKe
 {
     auto task = std::make_unique<MissionTask>();
     task->name = name;
+    task->textKey = textKey;
     task->title = GetRecordTitle(textKey);
     task->text = GetRecordText(textKey);
     task->kind = kind;
@@ -80,6 +85,47 @@ bool MissionTaskList::isTaskCompleted(const std::string& name)
 }
 
 void MissionTaskList::clearTasks() { tasks.clear(); }
+
+void MissionTaskList::save(const AttrHolder& node) const
+{
+    if (!node) return;
+    char key[32];
+    int index = 0;
+    for (const auto& task : tasks) {
+        std::snprintf(key, sizeof key, "Task%06d", index++);
+        const AttrHolder record = node.getObjectAttribute(key, true);
+        record.getStringAttribute("Name", true)->setValue(task->name);
+        record.getStringAttribute("TextKey", true)->setValue(task->textKey);
+        record.getIntAttribute("Kind", true)->setValue(task->kind);
+        record.getIntAttribute("State", true)->setValue(task->state);
+        record.getIntAttribute("Value", true)->setValue(task->value);
+    }
+}
+
+void MissionTaskList::load(const AttrHolder& node)
+{
+    // The map's load made the list afresh and the script's Init, which adds the tasks, ran before the save.
+    if (!node) return;
+    clearTasks();
+    for (auto it = node.begin(); it != node.end(); ++it) {
+        const AttrHolder record = node.getObjectAttribute(it->first, false);
+        const Attr::StringPtr name = record ? record.getStringAttribute("Name", false) : Attr::StringPtr();
+        const Attr::StringPtr textKey = record ? record.getStringAttribute("TextKey", false) : Attr::StringPtr();
+        const Attr::IntPtr kind = record ? record.getIntAttribute("Kind", false) : Attr::IntPtr();
+        const Attr::IntPtr state = record ? record.getIntAttribute("State", false) : Attr::IntPtr();
+        const Attr::IntPtr value = record ? record.getIntAttribute("Value", false) : Attr::IntPtr();
+        if (!name || !textKey || !kind || !state || state->getValue() < 0 || state->getValue() > 2) {
+            std::ostream& log = OCC::LogStream::beginEntry("WARNING");
+            log << "MissionTaskList::load: the task record \"" << it->first << "\" is damaged and left out";
+            OCC::LogStream::endl(log);
+            continue;
+        }
+        addTask(Attr::getStringValue(name, ""), Attr::getStringValue(textKey, ""), int(kind->getValue()));
+        tasks.back()->state = int(state->getValue());
+        tasks.back()->value = value ? int(value->getValue()) : 0;
+    }
+    refreshList();
+}
 
 const char* MissionTaskList::pictureOf(int state)
 {

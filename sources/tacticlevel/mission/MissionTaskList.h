@@ -14,11 +14,13 @@ namespace gui_elements {
 class CListBoxGuiElement;
 class GuiElement;
 }  // namespace gui_elements
+class AttrHolder;
 class LevelHudPart;
 
 /** One task of the mission. */
 struct MissionTask {
     std::string name;    ///< the id the script functions use
+    std::string textKey; ///< the text record the title and body come from (kept for a save)
     std::wstring title;  ///< the title of the task's text record
     std::wstring text;   ///< the record's body
     int state = 0;       ///< 0 open, 1 completed, 2 failed
@@ -51,6 +53,11 @@ public:
     void setTaskFailed(const std::string& name);
     bool isTaskCompleted(const std::string& name);
     void clearTasks();
+    /// Writes each task (name, text key, kind, state, value) as a record of `node`.
+    void save(const AttrHolder& node) const;
+    /// The saved tasks replace the list's, in their order; a damaged record is left out. Without a node
+    /// (a save written before the tasks were kept) the list stays as it is.
+    void load(const AttrHolder& node);
     const std::vector<std::unique_ptr<MissionTask>>& getTasks() const { return tasks; }
 
     void refreshList();
