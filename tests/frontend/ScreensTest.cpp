@@ -226,6 +226,30 @@ TEST_F(Screens, AnAllLockedCampaignStartsNothing)
     EXPECT_TRUE(app->IsMainMenuVisible());
 }
 
+TEST_F(Screens, EveryMissionsDescriptionBreaksItsLinesOnlyBetweenSentences)
+{
+    // The description box wraps at its own width, so a line break written into a text must end a
+    // sentence: one inside a sentence leaves half of it standing alone on the screen.
+    const auto& missions = app->Missions().getMissions();
+    ASSERT_GE(missions.size(), 6u) << "both campaigns' missions";
+    for (const auto& mission : missions) {
+        std::wstring text = GetRecordText(mission->id);
+        ASSERT_NE(text, plat::utf8ToWide(mission->id)) << mission->id << " has a description";
+        size_t start = 0;
+        while (start < text.size()) {
+            size_t end = text.find(L'\n', start);
+            if (end == std::wstring::npos) end = text.size();
+            std::wstring line = text.substr(start, end - start);
+            while (!line.empty() && (line.back() == L'\r' || line.back() == L' ')) line.pop_back();
+            if (!line.empty()) {
+                EXPECT_NE(std::wstring(L".!?:").find(line.back()), std::wstring::npos)
+                    << mission->id << ": \"" << plat::wideToUtf8(line) << "\" breaks inside its sentence";
+            }
+            start = end + 1;
+        }
+    }
+}
+
 TEST_F(Screens, TheFinalScreenAfterAWinAndAfterALossLeadsToTheMainMenu)
 {
     SelectProfileByName(L"Eli");

@@ -178,11 +178,12 @@ TEST(CampaignScreen, TheCampaignOpensOverThePlayersCapitalAndItsMessagesPanelMov
     const float mine = away(players.getMyPlayerId());
     for (const std::string nation : {"Borovia", "Carsland", "Dravenna"})
         EXPECT_LT(mine, away(players.getPlayerIdByName(nation))) << "the camera opens nearer to " << nation << "'s capital";
-    // The main bar's and the mini-map's words whole in their boxes, the longest month's date too.
+    // The main bar's, the mini-map's and the army exchange's filter words whole in their boxes, the longest month's date too.
     ASSERT_NE(CSLMainBar::getInstance(), nullptr);
     CSLMainBar::getInstance()->setDateText(L"14 September 1910");
     for (const char* name : {"sl_mb/menu", "sl_mb/diplomacy", "sl_mb/state", "sl_mb/science", "sl_mb/statistics", "sl_mb/datetime",
-                             "sl_left_quests", "sl_left_fltcity", "sl_left_fltarmy", "sl_left_flt_politic_map"})
+                             "sl_left_quests", "sl_left_fltcity", "sl_left_fltarmy", "sl_left_flt_politic_map",
+                             "sl_armiesswap_checks_panel_up", "sl_armiesswap_checks_panel_down"})
         campaignscreen::expectCaptionsFit(FrontEndElement(name), name);
     SLMiddlePanel* middle = SLMiddlePanel::getInstance();
     ASSERT_NE(middle, nullptr);
