@@ -164,8 +164,11 @@ TEST_F(SaveLoad, ABattleSavedFromTheInGameMenuLoadsFromTheMainMenuWithEveryField
     saveAs(L"Dawn");
     EXPECT_FALSE(shown("SaveLoad"));
     EXPECT_TRUE(shown("GameMenu")) << "the menu stays until the player goes back";
-    // The panel has closed: a line says the save was written, and under which name.
-    ScreenMessage::MessageArea* area = messages.getScriptDefaultArea() ? messages.getScriptDefaultArea() : messages.getEngineDefaultArea();
+    // The panel has closed: a line says the save was written, and under which name, high on the screen where no
+    // panel of the game lies (the engine's corner at the left under the middle is the campaign's mini-map panel's).
+    ScreenMessage::MessageArea* area = messages.findMessageArea(SaveLoadPanel::kSavedArea);
+    ASSERT_NE(area, nullptr);
+    EXPECT_LT(area->anchorY, 0.2f);
     ASSERT_FALSE(area->lines.empty());
     EXPECT_EQ(area->lines.front()->text, GetString("IDS_SAVE_DONE") + L" Dawn");
     EXPECT_NE(GetString("IDS_SAVE_DONE"), L"IDS_SAVE_DONE") << "the line has its text";

@@ -191,6 +191,28 @@ TEST_F(ScreenFixture, TheDataGivesTheMainToolTipRichTextAndMovableDialogs)
               nullptr);
 }
 
+// The shipped tip stretches its ground to the text: the ground's edge stays a thin line beside the frame, not a band
+// over the first and last letters.
+TEST_F(ScreenFixture, TheMainToolTipsGroundKeepsItsEdgeThinWhenStretched)
+{
+    auto* tip = dynamic_cast<CTooltipGuiElement*>(overlays->getTooltip());
+    ASSERT_NE(tip, nullptr);
+    tip->setCaption(L"Maren Voss (Democracy)");
+    tip->showToolTipAt(tip, 10, 10, true);  // beside the cursor's point, in the tips' own overlay
+    ASSERT_TRUE(tip->isVisible());
+    const std::vector<uint8_t> got = frame();
+    const uint32_t x0 = uint32_t(tip->getLeft()), x1 = x0 + uint32_t(tip->getWidth());
+    const uint32_t row = uint32_t(tip->getTop() + tip->getHeight() / 2);
+    ASSERT_LE(x1, kWidth);
+    ASSERT_GT(x1, x0 + 100);
+    // The ground is a pale cream; its edge and the frame are dark.
+    uint32_t darkLeft = 0, darkRight = 0;
+    for (uint32_t x = x0; x < x0 + 10 && (at(got, x, row) >> 16 & 0xFF) < 0xC0; ++x) ++darkLeft;
+    for (uint32_t x = x1 - 1; x > x1 - 10 && (at(got, x, row) >> 16 & 0xFF) < 0xC0; --x) ++darkRight;
+    EXPECT_LE(darkLeft, 2u);
+    EXPECT_LE(darkRight, 2u);
+}
+
 TEST_F(ScreenFixture, AListWithItsBarAndAnOpenComboBoxMatchTheirStoredPicture)
 {
     LogCapture log;

@@ -8,6 +8,9 @@
 #include "StrategicLevel/battles/windows/SLBattleStatsDlg.h"
 #include "StrategicLevel/cities/SLCity.h"
 #include "StrategicLevel/cities/SLCityManager.h"
+#include "StrategicLevel/cities/parts/SLCityParts.h"
+#include "StrategicLevel/map/map/CStrategicMap.h"
+#include "StrategicLevel/map/minimap/SLMiniMap.h"
 #include "StrategicLevel/diplomacy/CRelationsManager.h"
 #include "StrategicLevel/diplomacy/windows/SLDiplomacyGUI.h"
 #include "StrategicLevel/diplomacy/windows/SLStatisticsGUI.h"
@@ -446,6 +449,45 @@ TEST(CampaignScreen, AnEarlierSaveShowsItsDateItsMoneyAndItsPendingBattleAtOnce)
     EXPECT_EQ(battles.getBattleCity(), city);
     EXPECT_TRUE(battles.getDialog()->isShown());
     EXPECT_EQ(cities.getCityOwner(city), borovia);
+}
+
+// The mini-map colours a city's land by its owner: a capture recolours it, and a load brings the saved owner's colour
+// back (the loaded owners came by no capture, and the picture kept the game it replaced).
+TEST(CampaignScreen, TheMiniMapsZonesFollowTheCitysOwnerThroughACaptureAndALoad)
+{
+    RUN_IN_A_FRESH_PROCESS();
+    StartedCampaign run;
+    ASSERT_NE(run.session, nullptr);
+    Game& game = run.game;
+    ASSERT_TRUE(runAnswering(game, [] { return CStrategicLevel::getInstance()->getDayNumber() >= 2; }, 3000));
+    CampaignAttack sides;
+    ASSERT_TRUE(armAttack(*run.session, sides));
+    CStrategicMap* map = CStrategicMap::getInstance();
+    auto* mini = map ? dynamic_cast<SLMiniMap*>(map->miniMap) : nullptr;
+    ASSERT_NE(mini, nullptr);
+    ASSERT_TRUE(mini->showsZones());
+    const Vector3 at = mini->worldToPicture(SLCityFace::get().getCityPos(sides.city));
+    const auto zoneColour = [&] { return mini->getPoliticPicture()[size_t(at.y) * SLMiniMap::kSide + size_t(at.x)]; };
+    mini->repaint();
+    const uint32_t borovian = zoneColour();
+    ASSERT_NE(borovian, SLMiniMap::kNoOwner);
+
+    std::filesystem::create_directories("Saves");
+    std::wstring error;
+    ASSERT_TRUE(CurrentGameSaves().saveGame("Saves/zones.sav", error)) << plat::wideToUtf8(error);
+    SLCity* city = SLCityManager::getInstance()->getCityById(sides.city);
+    ASSERT_NE(city, nullptr);
+    SLCityParts::getInstance()->captureCity(*city, sides.alvenia, 6);
+    ASSERT_EQ(SLCityFace::get().getCityOwner(sides.city), sides.alvenia);
+    const uint32_t alvenian = zoneColour();
+    EXPECT_NE(alvenian, borovian) << "the captured city's land keeps its old owner's colour";
+
+    ASSERT_TRUE(CurrentGameSaves().loadGame("Saves/zones.sav", error)) << plat::wideToUtf8(error);
+    game.runUntil([] { return false; }, 3);
+    ASSERT_EQ(SLCityFace::get().getCityOwner(sides.city), sides.borovia);
+    mini = dynamic_cast<SLMiniMap*>(CStrategicMap::getInstance()->miniMap);
+    ASSERT_NE(mini, nullptr);
+    EXPECT_EQ(zoneColour(), borovian) << "after the load the city's land keeps the colour of the game it replaced";
 }
 
 // A general who loses his battle falls, and the player reads it in the message log, his name in it: the loss was

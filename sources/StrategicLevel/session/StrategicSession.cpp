@@ -900,6 +900,8 @@ void StrategicSession::showLoadedGame()
     if (m_borders) m_borders->updateHighlight();
     if (m_tokens) paintCityTokens();
     if (m_ground) m_ground->refreshColours();
+    // The loaded owners came with the save, not by captures, which alone ask the mini-map for new zones and relations.
+    if (m_map) m_map->setFlag(CStrategicMap::FLAG_ZONE_PICTURE | CStrategicMap::FLAG_RELATIONS_PICTURE, true);
     if (m_screen) m_screen->dayPassed();
     if (m_panels) m_panels->update();
     updateMainBar();

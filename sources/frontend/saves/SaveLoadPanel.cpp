@@ -363,8 +363,17 @@ bool SaveLoadPanel::save()
     const int key = std::max(int(std::min<std::time_t>(now - kTimeKeyEpoch, 0x7FFFFFFF)), profile->lastSaveTimeKey() + 1);
     profile->storeSave(name, path, saveTimeText(now), key);
     fillList();
-    // The panel closes on a save: without a word the player cannot tell a save from a cancel.
-    if (ScreenMessage* messages = ScreenMessage::getInstance()) messages->addMessage(GetString(CurrentGameSaves().texts().saved) + L" " + name);
+    // The panel closes on a save: without a word the player cannot tell a save from a cancel. The engine's message
+    // corner lies under the games' panels (the campaign's mini-map panel), so the word has an area of its own above them.
+    if (ScreenMessage* messages = ScreenMessage::getInstance()) {
+        ScreenMessage::MessageArea* area = messages->findMessageArea(kSavedArea);
+        if (!area) {
+            area = messages->addMessageArea(kSavedArea, kSavedAreaX, kSavedAreaY);
+            area->lineLimit = 3;
+            area->lifetime = 5.0f;
+        }
+        messages->addMessage(GetString(CurrentGameSaves().texts().saved) + L" " + name, kSavedArea);
+    }
     return true;
 }
 

@@ -52,6 +52,9 @@ public:
     static constexpr float kRowWidth = 333.0f;
     /// The user value of a row whose save cannot be loaded.
     static constexpr int kDamagedRow = 1;
+    /// The message area of the line that says a save was written, high on the left of the screen.
+    static constexpr const char* kSavedArea = "__saved";
+    static constexpr float kSavedAreaX = 0.01f, kSavedAreaY = 0.12f;
 
     SaveLoadPanel();
     ~SaveLoadPanel() override;

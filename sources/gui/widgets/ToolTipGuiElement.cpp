@@ -95,21 +95,44 @@ GuiElement* CTooltipGuiElement::ownerByName() const
     return registry && !m_ownerName.empty() ? registry->getElement(m_ownerName) : nullptr;
 }
 
+void CTooltipGuiElement::frameSizes(float& left, float& right, float& top, float& bottom) const
+{
+    left = right = top = bottom = 0;
+    if (!isBorderEnabled() || getBorderMaterial().empty()) return;
+    left = getLeftBorderSize();
+    right = getRightBorderSize();
+    top = getTopBorderSize();
+    bottom = getBottomBorderSize();
+}
+
 void CTooltipGuiElement::layoutChildren()
 {
     if (!m_textArea) return;
-    // The part may use other metrics than the tip: it covers the tip whatever they are.
-    float w = getWidth(), h = getHeight();
+    // The text lies inside the frame, so the frame never covers its first or last letters. The part may use other
+    // metrics than the tip: it covers the tip's inside whatever they are.
+    float l = 0, r = 0, t = 0, b = 0;
+    frameSizes(l, r, t, b);
     const bool tipPixels = getMetricsMode() == GMM_PIXELS;
+    if (l + r + t + b > 0) {
+        // Half the margin before the text, whatever its alignment; the other half stays at its end.
+        l += tipPixels ? kTipTextMargin / 2 : kTipTextMargin / 2 / viewportWidthF();
+        t += tipPixels ? kTipTextMargin / 2 : kTipTextMargin / 2 / viewportHeightF();
+    }
+    float x = l, y = t;
+    float w = std::max(getWidth() - l - r, 0.0f), h = std::max(getHeight() - t - b, 0.0f);
     const bool partPixels = m_textArea->getMetricsMode() == GMM_PIXELS;
     if (tipPixels && !partPixels) {
+        x /= viewportWidthF();
         w /= viewportWidthF();
+        y /= viewportHeightF();
         h /= viewportHeightF();
     } else if (!tipPixels && partPixels) {
+        x *= viewportWidthF();
         w *= viewportWidthF();
+        y *= viewportHeightF();
         h *= viewportHeightF();
     }
-    m_textArea->setPosition(0, 0);
+    m_textArea->setPosition(x, y);
     m_textArea->setDimensions(w, h);
 }
 
@@ -336,9 +359,15 @@ void CTooltipGuiElement::setCaption(const std::wstring& text)
     area->setTextVAlign(TextAreaGuiElement::VALIGN_MIDDLE);
     area->updateText();
     if (m_recalcSize) {
-        const float tw = w + kTipTextMargin, th = h + kTipTextMargin;
-        if (getMetricsMode() == GMM_PIXELS) setDimensions(tw, th);
-        else setDimensions(tw / W, th / viewportHeightF());
+        // The box holds the text's measured extent, its margin and the frame round them.
+        float l = 0, r = 0, t = 0, b = 0;
+        frameSizes(l, r, t, b);
+        const float H = viewportHeightF();
+        const bool pixels = getMetricsMode() == GMM_PIXELS;
+        const float frameW = pixels ? l + r : (l + r) * W, frameH = pixels ? t + b : (t + b) * H;
+        const float tw = w + kTipTextMargin + frameW, th = h + kTipTextMargin + frameH;
+        if (pixels) setDimensions(tw, th);
+        else setDimensions(tw / W, th / H);
         relayout();
     }
     area->setCaption(text);

@@ -86,6 +86,8 @@ private:
     float now() const;
     /// Pixels in this tip's units (pixel metrics: unchanged; relative: a fraction of the viewport width).
     float tipUnitsX(float pixels) const;
+    /// The frame's widths in this tip's units (0 for a frame that is not drawn).
+    void frameSizes(float& left, float& right, float& top, float& bottom) const;
     void showForCursor(bool force);
     GuiElement* ownerByName() const;
 

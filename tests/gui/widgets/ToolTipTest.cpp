@@ -315,3 +315,41 @@ TEST_F(ToolTipTest, ARefreshShowsTheTipAtOnceAndRebuildsAShownOne)
     EXPECT_FALSE(tipShown());
     EXPECT_TRUE(tip->getOwnerName().empty());
 }
+
+TEST_F(ToolTipTest, AFramedTipHoldsItsWholeTextInsideItsFrame)
+{
+    overlays->setViewportSize(1024, 768);
+    auto* area = make<TextAreaGuiElement>("TextArea", "FramedTipTextT", true);
+    area->setMetricsMode(GMM_PIXELS);
+    area->setParameter("font_name", "Test10");
+    auto* framed = make<CTooltipGuiElement>("ToolTip", "FramedTipT", true);
+    framed->setMetricsMode(GMM_PIXELS);
+    framed->setParameter("border_size", "3 3 2 2");
+    framed->setParameter("border_material", "frame");
+    framed->setParameter("text_area", "FramedTipTextT");
+    tip = dynamic_cast<CTooltipGuiElement*>(registry->createElementFromTemplate("FramedTipT", "", "FramedTip", false));
+    ASSERT_NE(tip, nullptr);
+    tip->setPosition(100, 100);
+    // A person's party and a relation's level close their tips with ")", which the frame must not cover.
+    for (const wchar_t* text : {L"Maren Voss (Democracy)", L"Neutral (value -5, apathy)", L"(x)", L"Sea (Ctrl+W)"}) {
+        SCOPED_TRACE(plat::wideToUtf8(text));
+        tip->setCaption(text);
+        TextAreaGuiElement* shown = tip->getTextArea();
+        ASSERT_NE(shown, nullptr);
+        shown->updateText();
+        const GuiRenderOp& op = shown->getTextRenderOp();
+        ASSERT_EQ(op.lines.size(), 1u);
+        EXPECT_EQ(op.lines[0], text);
+        float w = 0, h = 0;
+        shown->measureText(text, w, h);
+        // The text's box lies inside the frame and holds the text's measured extent.
+        EXPECT_GE(shown->getLeft(), 3);
+        EXPECT_GE(shown->getTop(), 2);
+        EXPECT_LE(shown->getLeft() + shown->getWidth(), tip->getWidth() - 3);
+        EXPECT_LE(shown->getTop() + shown->getHeight(), tip->getHeight() - 2);
+        EXPECT_GE(shown->getWidth(), w);
+        ASSERT_EQ(op.linePositions.size(), 1u);
+        EXPECT_GE(op.linePositions[0].first, 100 + 3);
+        EXPECT_LE(op.linePositions[0].first + w, 100 + tip->getWidth() - 3);
+    }
+}
