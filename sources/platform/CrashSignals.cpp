@@ -10,6 +10,8 @@
 #include <exception>
 #include <typeinfo>
 
+#include <cerrno>
+
 #include <cxxabi.h>
 #include <dlfcn.h>
 #include <pthread.h>
@@ -19,6 +21,12 @@
 #include <execinfo.h>
 #if TARNVALE_HAVE_LIBBACKTRACE
 #include <backtrace.h>
+#endif
+
+#if TARNVALE_HAVE_DEMANGLE_CALLBACK
+// The C++ runtime's demangler that hands its text out in pieces and keeps its work on the stack.
+extern "C" int __gcclibcxx_demangle_callback(const char* mangled, void (*out)(const char*, size_t, void*),
+                                             void* opaque);
 #endif
 
 namespace plat {
@@ -53,17 +61,36 @@ void baseName(char* dst, size_t size, const char* path)
     copyText(dst, size, slash ? slash + 1 : path);
 }
 
+struct DemangleSink {
+    char* dst;
+    size_t size;
+    size_t used;
+};
+
+void takeDemangledPiece(const char* piece, size_t n, void* opaque)
+{
+    DemangleSink& sink = *static_cast<DemangleSink*>(opaque);
+    size_t room = sink.size - 1 - sink.used;
+    if (n > room) n = room;
+    std::memcpy(sink.dst + sink.used, piece, n);
+    sink.used += n;
+    sink.dst[sink.used] = '\0';
+}
+
+// Runs inside the fault handler, so it must not touch the heap (__cxa_demangle does); a name the
+// demangler cannot read, or one so long that its work would strain the signal stack, stays as it is.
 void demangleInto(char* dst, size_t size, const char* name)
 {
-    if (!name || !*name) {
-        dst[0] = '\0';
-        return;
+    if (!size) return;
+    dst[0] = '\0';
+    if (!name || !*name) return;
+#if TARNVALE_HAVE_DEMANGLE_CALLBACK
+    if (std::strlen(name) < 1024) {
+        DemangleSink sink{dst, size, 0};
+        if (__gcclibcxx_demangle_callback(name, takeDemangledPiece, &sink) == 0) return;
     }
-    int status = -1;
-    // __cxa_demangle allocates; acceptable here, the process is going down anyway.
-    char* d = abi::__cxa_demangle(name, nullptr, nullptr, &status);
-    copyText(dst, size, status == 0 && d ? d : name);
-    std::free(d);
+#endif
+    copyText(dst, size, name);
 }
 
 uintptr_t contextPc(const void* uc)
@@ -78,7 +105,16 @@ uintptr_t contextPc(const void* uc)
 #endif
 }
 
-void finish(int sig)
+// Not instrumented by the address sanitizer: before a call that does not return it asks the
+// thread's stack bounds, reading /proc through stdio and the heap, which hangs when the fault
+// left the heap's lock held.
+#if defined(__SANITIZE_ADDRESS__) || defined(__clang__)
+#define TARNVALE_NO_ASAN __attribute__((no_sanitize_address))
+#else
+#define TARNVALE_NO_ASAN
+#endif
+
+TARNVALE_NO_ASAN void finish(int sig)
 {
     // Let the signal take its default course so the exit status tells what happened.
     struct sigaction dfl {};
@@ -93,7 +129,7 @@ void finish(int sig)
     _exit(128 + sig);
 }
 
-void onSignal(int sig, siginfo_t* info, void* uc)
+TARNVALE_NO_ASAN void onSignal(int sig, siginfo_t* info, void* uc)
 {
     if (g_handling.exchange(true) || !g_handler) finish(sig);
     FaultContext f;
@@ -208,10 +244,10 @@ bool installFaultHandlers(FaultHandler handler)
     g_bt = backtrace_create_state(nullptr, 1, ignoreError, nullptr);
     // The debug information is read when a stack is first described, not here: reading and inflating it took a
     // third of the start-up, and libbacktrace reads it from a signal handler too (its memory comes from mmap).
-#else
-    void* warm[2];
-    backtrace(warm, 2);  // loads libgcc's unwinder before any fault
 #endif
+    // glibc loads libgcc's unwinder on the first backtrace(); that must not happen inside the handler.
+    void* warm[2];
+    backtrace(warm, 2);
     stack_t ss{};
     ss.ss_sp = g_altStack;
     ss.ss_size = kAltStackSize;
@@ -306,24 +342,82 @@ size_t formatRegisters(const FaultContext& fault, char* out, size_t size)
     if (!size) return 0;
     out[0] = '\0';
     if (!fault.machineContext) return 0;
+    FixedText t(out, size);
 #if defined(__x86_64__)
     const greg_t* r = static_cast<const ucontext_t*>(fault.machineContext)->uc_mcontext.gregs;
-    auto u = [&](int i) { return (unsigned long long)r[i]; };
-    int n = std::snprintf(out, size,
-                          "RAX=%016llX  RBX=%016llX  RCX=%016llX  RDX=%016llX\n"
-                          "RSI=%016llX  RDI=%016llX  RBP=%016llX  RSP=%016llX\n"
-                          "R8=%016llX   R9=%016llX   R10=%016llX  R11=%016llX\n"
-                          "R12=%016llX  R13=%016llX  R14=%016llX  R15=%016llX\n"
-                          "RIP=%016llX  FLG=%08llX  CS=%04llX  FS=%04llX  GS=%04llX",
-                          u(REG_RAX), u(REG_RBX), u(REG_RCX), u(REG_RDX), u(REG_RSI), u(REG_RDI), u(REG_RBP),
-                          u(REG_RSP), u(REG_R8), u(REG_R9), u(REG_R10), u(REG_R11), u(REG_R12), u(REG_R13),
-                          u(REG_R14), u(REG_R15), u(REG_RIP), u(REG_EFL), u(REG_CSGSFS) & 0xFFFF,
-                          (u(REG_CSGSFS) >> 32) & 0xFFFF, (u(REG_CSGSFS) >> 16) & 0xFFFF);
-    return n < 0 ? 0 : std::min(size - 1, size_t(n));
+    // Each register with its name and the gap that keeps the four columns lined up.
+    const struct {
+        const char* name;
+        int reg;
+    } lines[4][4] = {
+        {{"RAX=", REG_RAX}, {"  RBX=", REG_RBX}, {"  RCX=", REG_RCX}, {"  RDX=", REG_RDX}},
+        {{"RSI=", REG_RSI}, {"  RDI=", REG_RDI}, {"  RBP=", REG_RBP}, {"  RSP=", REG_RSP}},
+        {{"R8=", REG_R8}, {"   R9=", REG_R9}, {"   R10=", REG_R10}, {"  R11=", REG_R11}},
+        {{"R12=", REG_R12}, {"  R13=", REG_R13}, {"  R14=", REG_R14}, {"  R15=", REG_R15}},
+    };
+    for (const auto& line : lines) {
+        for (const auto& reg : line) t.text(reg.name).hex(uint64_t(r[reg.reg]), 16);
+        t.text("\n");
+    }
+    const uint64_t segments = uint64_t(r[REG_CSGSFS]);
+    t.text("RIP=").hex(uint64_t(r[REG_RIP]), 16).text("  FLG=").hex(uint64_t(r[REG_EFL]), 8);
+    t.text("  CS=").hex(segments & 0xFFFF, 4).text("  FS=").hex((segments >> 32) & 0xFFFF, 4);
+    t.text("  GS=").hex((segments >> 16) & 0xFFFF, 4);
 #else
-    int n = std::snprintf(out, size, "PC=%016llX", (unsigned long long)fault.pc);
-    return n < 0 ? 0 : std::min(size - 1, size_t(n));
+    t.text("PC=").hex(fault.pc, 16);
 #endif
+    return t.size();
+}
+
+FixedText::FixedText(char* buffer, size_t size) : m_buffer(buffer), m_size(size)
+{
+    if (m_size) m_buffer[0] = '\0';
+}
+
+FixedText& FixedText::text(const char* s)
+{
+    if (!m_size || !s) return *this;
+    while (*s && m_used + 1 < m_size) m_buffer[m_used++] = *s++;
+    m_buffer[m_used] = '\0';
+    return *this;
+}
+
+FixedText& FixedText::digits(uint64_t value, unsigned base, int width, bool negative)
+{
+    char reversed[24];
+    int n = 0;
+    do {
+        reversed[n++] = "0123456789ABCDEF"[value % base];
+        value /= base;
+    } while (value && n < 24);
+    while (n < width && n < 24) reversed[n++] = '0';
+    char text[26];
+    int k = 0;
+    if (negative) text[k++] = '-';
+    while (n) text[k++] = reversed[--n];
+    text[k] = '\0';
+    return this->text(text);
+}
+
+FixedText& FixedText::hex(uint64_t value, int width) { return digits(value, 16, width, false); }
+
+FixedText& FixedText::decimal(int64_t value, int width)
+{
+    const bool negative = value < 0;
+    return digits(negative ? 0 - uint64_t(value) : uint64_t(value), 10, width, negative);
+}
+
+bool writeAll(int fd, const void* data, size_t size)
+{
+    const char* p = static_cast<const char*>(data);
+    while (size) {
+        const ssize_t n = ::write(fd, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= size_t(n);
+    }
+    return true;
 }
 
 const char* executableName() { return g_exeName; }

@@ -30,6 +30,32 @@ struct FrameInfo {
 using FaultHandler = void (*)(const FaultContext& fault);
 
 /**
+ * Text put together in a fixed buffer, as a fault handler must: no allocation, no locale, no
+ * lock (printf may take any of these, and the fault may have come while the heap's lock was
+ * held). Whatever does not fit is cut off; the text always ends with a NUL.
+ */
+class FixedText {
+public:
+    FixedText(char* buffer, size_t size);
+    FixedText& text(const char* s);
+    /** Upper-case hexadecimal, zero-padded to at least `digits` digits. */
+    FixedText& hex(uint64_t value, int digits);
+    /** Decimal, zero-padded to at least `digits` digits. */
+    FixedText& decimal(int64_t value, int digits = 1);
+    const char* c_str() const { return m_buffer; }
+    size_t size() const { return m_used; }
+
+private:
+    FixedText& digits(uint64_t value, unsigned base, int digits, bool negative);
+    char* m_buffer;
+    size_t m_size;
+    size_t m_used = 0;
+};
+
+/** Writes every byte to the descriptor with write(2), retrying short and interrupted writes. */
+bool writeAll(int fd, const void* data, size_t size);
+
+/**
  * Installs `handler` for SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT and SIGTRAP, run on
  * an alternate stack so a stack overflow still reports, and for uncaught C++
  * exceptions (std::set_terminate). The handler runs once per process; afterwards the
@@ -38,7 +64,7 @@ using FaultHandler = void (*)(const FaultContext& fault);
  */
 bool installFaultHandlers(FaultHandler handler);
 
-/** Fills frames from the faulting frame outwards; returns how many. */
+/** Fills frames from the faulting frame outwards; returns how many. Safe in a signal handler. */
 int captureStack(const FaultContext& fault, FrameInfo* frames, int maxFrames);
 /** Module, symbol and source line of one code address. */
 void describeAddress(uintptr_t pc, FrameInfo& out);

@@ -1,6 +1,9 @@
 /** @file CrashHandlerTest.cpp Crash reports written by a child process that really crashes. */
 #include "core/diag/CrashHandler.h"
 
+#include "core/crashchild/EndlessRecursion.h"
+
+#include "platform/CrashSignals.h"
 #include "platform/Files.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +17,12 @@
 #include <vector>
 
 #include <elf.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -36,15 +43,6 @@ __attribute__((noinline)) void crashTestRaise()
 __attribute__((noinline)) void crashTestThrow()
 {
     throw std::runtime_error("nobody catches this");
-}
-
-__attribute__((noinline)) int crashTestRecurse(int depth)
-{
-    volatile char pad[4096];
-    static volatile bool deeper = true;  // always true; keeps the compiler from seeing an endless loop
-    pad[0] = char(depth);
-    if (!deeper) return pad[0];
-    return crashTestRecurse(depth + 1) + pad[0];
 }
 
 __attribute__((noinline)) void crashTestOverflowStack()
@@ -178,6 +176,105 @@ TEST(CrashHandler, StackOverflowReportsOneStackLine)
     ASSERT_EQ(l.size(), 7u) << c.report;  // fault line, five register lines, one stack line
     EXPECT_NE(l[0].find("caused an EXCEPTION_STACK_OVERFLOW"), std::string::npos) << l[0];
     EXPECT_NE(l[6].find("crashTestRecurse"), std::string::npos) << l[6];
+}
+
+// A fault inside the heap (glibc finding its lists corrupted and aborting) leaves the heap's lock
+// held; a handler that then allocates, or prints through stdio, waits for ever and no report is
+// written. The child program holds both locks when it dies.
+TEST(CrashHandler, AFaultWhileTheHeapAndStdioLocksAreHeldStillEndsByItsSignalAndLeavesItsReport)
+{
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(n, 0);
+    self[n] = '\0';
+    const std::string program = fs::path(self).parent_path() / "core_heap_locked_crash";
+    ASSERT_TRUE(fs::exists(program)) << program;
+    const struct {
+        const char* how;
+        int signal;
+        const char* name;
+    } cases[] = {
+        {"abort", SIGABRT, " caused an Aborted in module "},
+        {"segv", SIGSEGV, " caused an EXCEPTION_ACCESS_VIOLATION in module "},
+        {"overflow", SIGSEGV, " caused an EXCEPTION_STACK_OVERFLOW in module "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        const std::string folder = std::string("crash_heap_locked_") + c.how;
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        const std::string errors = folder + ".stderr";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::string how = c.how;
+        std::string where = folder;
+        char* argv[] = {const_cast<char*>(program.c_str()), how.data(), where.data(), nullptr};
+        pid_t pid = -1;
+        ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        // The pass is the child's end; the limit only stops a hung child, far beyond any slow machine.
+        int status = 0;
+        bool ended = false;
+        for (int i = 0; i < 30000 && !ended; ++i) {
+            ended = waitpid(pid, &status, WNOHANG) == pid;
+            if (!ended) usleep(10000);
+        }
+        if (!ended) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            ADD_FAILURE() << "the crash handler hung with the heap's lock held";
+            continue;
+        }
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << std::hex << status;
+        std::vector<std::string> files = plat::listDirectory(folder);
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(files[0].rfind("Crash_", 0), 0u) << files[0];
+        std::string report;
+        plat::readFile(folder + "/" + files[0], report);
+        std::vector<std::string> l = lines(report);
+        ASSERT_GE(l.size(), 7u) << report;
+        EXPECT_EQ(l[0].rfind(std::string("core_heap_locked_crash") + c.name, 0), 0u) << l[0];
+        EXPECT_EQ(l[1].rfind("RAX=", 0), 0u) << report;
+        EXPECT_EQ(l[5].rfind("RIP=", 0), 0u) << report;
+        // The names come through the demangler that needs no heap.
+        const char* frame =
+            std::strcmp(c.how, "overflow") ? "crashHoldingTheHeapLock(char const*)" : "crashTestRecurse(int)";
+        EXPECT_NE(report.find(frame), std::string::npos) << report;
+        if (!std::strcmp(c.how, "overflow")) {
+            std::string err;
+            plat::readFile(errors, err);
+            EXPECT_NE(err.find("EXCEPTION_STACK_OVERFLOW occurred\n"), std::string::npos) << err;
+        }
+    }
+}
+
+TEST(CrashHandler, FixedTextFormatsNumbersAsTheReportWritesThem)
+{
+    char buffer[64];
+    const struct {
+        uint64_t hex;
+        int hexDigits;
+        int64_t dec;
+        int decDigits;
+        const char* text;
+    } cases[] = {
+        {0x33, 4, 42, 4, "0033 0042"},
+        {0xDEADBEEFCAFE, 16, -7, 1, "0000DEADBEEFCAFE -7"},
+        {UINT64_MAX, 16, INT64_MIN, 1, "FFFFFFFFFFFFFFFF -9223372036854775808"},
+        {0x12345, 4, 123456, 4, "12345 123456"},
+        {0, 1, 0, 1, "0 0"},
+    };
+    for (const auto& c : cases) {
+        plat::FixedText t(buffer, sizeof buffer);
+        t.hex(c.hex, c.hexDigits).text(" ").decimal(c.dec, c.decDigits);
+        EXPECT_STREQ(t.c_str(), c.text);
+        EXPECT_EQ(t.size(), std::strlen(c.text));
+    }
+    char small[6];
+    plat::FixedText cut(small, sizeof small);
+    cut.text("abc").hex(0xABCDEF, 6);
+    EXPECT_STREQ(cut.c_str(), "abcAB");  // cut off, still ended
 }
 
 TEST(CrashHandler, ExceptionNames)

@@ -1,7 +1,6 @@
 /** @file CrashHandler.cpp Report text: fault line, registers and stack; the file it goes to. */
 #include "core/diag/CrashHandler.h"
 
-#include "platform/Clock.h"
 #include "platform/CrashSignals.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
@@ -9,6 +8,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 const char* const kCrashFatalErrorText =
     "Fatal Error! Please make sure you have the latest drivers installed on your computer, as well as DirectX 9.0c "
@@ -25,41 +28,49 @@ struct Settings {
     char extraText[512] = "";
     char messageFormat[1024] = "";
     int minidumpStatus = 7;  ///< "not tried yet"
+    /// The prefix as a path of this system, worked out at installation: finding a folder's real
+    /// name lists folders, which allocates, and the report is written from a signal handler.
+    char nativePrefix[1024] = "Crash/Crash_";
 } g_settings;
 
-// The report is built in fixed storage: a crash may come from an exhausted heap.
+// Everything the report needs is set aside beforehand: the fault may have come from an exhausted
+// or corrupted heap, or while another part of the program held the heap's lock.
 constexpr size_t kReportSize = 100000;
 char g_report[kReportSize];
-size_t g_used = 0;
 plat::FrameInfo g_frames[64];
 
 void copyText(char* dst, size_t size, const char* src)
 {
-    std::snprintf(dst, size, "%s", src ? src : "");
+    plat::FixedText(dst, size).text(src);
 }
 
-void append(const char* text)
+void setNativePrefix(const char* prefix)
 {
-    size_t n = std::strlen(text);
-    size_t room = g_used < kReportSize - 1 ? kReportSize - 1 - g_used : 0;
-    if (n > room) n = room;
-    std::memcpy(g_report + g_used, text, n);
-    g_used += n;
-    g_report[g_used] = '\0';
+    const char* cut = nullptr;
+    for (const char* p = prefix; *p; ++p)
+        if (*p == '/' || *p == '\\') cut = p;
+    plat::FixedText t(g_settings.nativePrefix, sizeof g_settings.nativePrefix);
+    if (cut) {
+        const std::string folder = plat::nativePath(std::string(prefix, size_t(cut - prefix) + 1));
+        t.text(folder.c_str());
+        if (folder.empty() || folder.back() != '/') t.text("/");
+        prefix = cut + 1;
+    }
+    t.text(prefix);
 }
 
 // ", symbol()+0012 byte(s), file, line 0042" parts shared by the fault line and stack lines.
-void appendSymbolAndLine(const plat::FrameInfo& f, bool faultLine)
+void appendSymbolAndLine(plat::FixedText& t, const plat::FrameInfo& f, bool faultLine)
 {
-    char buf[1024];
     if (f.symbol[0]) {
-        // Demangled C++ names already carry their parameter list.
-        const char* parens = std::strchr(f.symbol, '(') ? "" : "()";
-        if (f.displacement)
-            std::snprintf(buf, sizeof buf, ", %s%s+%04d byte(s)", f.symbol, parens, int(f.displacement));
-        else
-            std::snprintf(buf, sizeof buf, faultLine ? ", %s " : ", %s", f.symbol);
-        append(buf);
+        t.text(", ").text(f.symbol);
+        if (f.displacement) {
+            // Demangled C++ names already carry their parameter list.
+            if (!std::strchr(f.symbol, '(')) t.text("()");
+            t.text("+").decimal(int(f.displacement), 4).text(" byte(s)");
+        } else if (faultLine) {
+            t.text(" ");
+        }
     }
     if (f.file[0]) {
         const char* file = f.file;
@@ -67,54 +78,12 @@ void appendSymbolAndLine(const plat::FrameInfo& f, bool faultLine)
             const char* slash = std::strrchr(file, '/');
             if (slash) file = slash + 1;
         }
-        std::snprintf(buf, sizeof buf, ", %s, line %04d", file, f.line);
-        append(buf);
+        t.text(", ").text(file).text(", line ").decimal(f.line, 4);
     }
 }
 
-// Replaces the first three "%s" of the format with the texts; nothing else is interpreted.
-std::string fillMessage(const char* format, const char* a, const char* b, const char* c)
-{
-    const char* args[] = {a, b, c};
-    std::string out;
-    int used = 0;
-    for (const char* p = format; *p; ++p) {
-        if (p[0] == '%' && p[1] == 's' && used < 3) {
-            out += args[used++];
-            ++p;
-        } else {
-            out += *p;
-        }
-    }
-    return out;
-}
-
-void onFault(const plat::FaultContext& fault)
-{
-    if (fault.stackOverflow) {
-        std::fputs("!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!\n", stderr);
-        std::fputs("EXCEPTION_STACK_OVERFLOW occurred\n", stderr);
-        std::fputs("!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!\n", stderr);
-    }
-    CrashHandler_Report(fault);
-}
-
-} // namespace
-
-int CrashHandler_Install(const char* prefix, const char* extension, int minidumpMode, int messageBox,
-                         const char* extraText, const char* messageFormat)
-{
-    copyText(g_settings.prefix, sizeof g_settings.prefix, prefix);
-    copyText(g_settings.extension, sizeof g_settings.extension, extension);
-    g_settings.minidumpMode = minidumpMode;
-    g_settings.messageBox = messageBox;
-    copyText(g_settings.extraText, sizeof g_settings.extraText, extraText);
-    copyText(g_settings.messageFormat, sizeof g_settings.messageFormat, messageFormat);
-    plat::installFaultHandlers(onFault);
-    return 1;
-}
-
-std::string CrashHandler_ExceptionName(int sig, int code)
+// The names of a fault, none of which is built at the time of the fault.
+const char* exceptionName(int sig, int code)
 {
     switch (sig) {
     case 0: return "Microsoft C++ Exception";
@@ -140,6 +109,54 @@ std::string CrashHandler_ExceptionName(int sig, int code)
     }
 }
 
+void writeToStandardError(const char* text) { plat::writeAll(STDERR_FILENO, text, std::strlen(text)); }
+
+// Replaces the first three "%s" of the format with the texts; nothing else is interpreted.
+std::string fillMessage(const char* format, const char* a, const char* b, const char* c)
+{
+    const char* args[] = {a, b, c};
+    std::string out;
+    int used = 0;
+    for (const char* p = format; *p; ++p) {
+        if (p[0] == '%' && p[1] == 's' && used < 3) {
+            out += args[used++];
+            ++p;
+        } else {
+            out += *p;
+        }
+    }
+    return out;
+}
+
+void onFault(const plat::FaultContext& fault)
+{
+    if (fault.stackOverflow) {
+        // Not through stdio: its lock may be held by the code that overflowed.
+        writeToStandardError("!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!\n");
+        writeToStandardError("EXCEPTION_STACK_OVERFLOW occurred\n");
+        writeToStandardError("!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!\n");
+    }
+    CrashHandler_Report(fault);
+}
+
+} // namespace
+
+int CrashHandler_Install(const char* prefix, const char* extension, int minidumpMode, int messageBox,
+                         const char* extraText, const char* messageFormat)
+{
+    copyText(g_settings.prefix, sizeof g_settings.prefix, prefix);
+    copyText(g_settings.extension, sizeof g_settings.extension, extension);
+    g_settings.minidumpMode = minidumpMode;
+    g_settings.messageBox = messageBox;
+    copyText(g_settings.extraText, sizeof g_settings.extraText, extraText);
+    copyText(g_settings.messageFormat, sizeof g_settings.messageFormat, messageFormat);
+    setNativePrefix(g_settings.prefix);
+    plat::installFaultHandlers(onFault);
+    return 1;
+}
+
+std::string CrashHandler_ExceptionName(int sig, int code) { return exceptionName(sig, code); }
+
 std::string CrashHandler_ReportName(int64_t seconds)
 {
     return std::string(g_settings.prefix) + std::to_string(seconds) + "." + g_settings.extension;
@@ -151,55 +168,50 @@ int CrashHandler_WriteMiniDump(const char*, bool)
     return 1;
 }
 
+// Runs in the fault's signal handler: only fixed buffers, write(2) and calls that take no lock of
+// the heap or of stdio, so that a fault inside the heap itself still leaves its report.
 int CrashHandler_Report(const plat::FaultContext& fault)
 {
-    int64_t seconds = plat::calendarSeconds();
-    std::string reportName = CrashHandler_ReportName(seconds);
-    std::string dumpName = std::string(g_settings.prefix) + std::to_string(seconds) + ".dmp";
-    if (g_settings.minidumpMode != 0) CrashHandler_WriteMiniDump(dumpName.c_str(), g_settings.minidumpMode != 1);
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const int64_t seconds = now.tv_sec;
+    char reportName[1100], nativeName[1100], dumpName[1100];
+    plat::FixedText(reportName, sizeof reportName)
+        .text(g_settings.prefix).decimal(seconds).text(".").text(g_settings.extension);
+    plat::FixedText(nativeName, sizeof nativeName)
+        .text(g_settings.nativePrefix).decimal(seconds).text(".").text(g_settings.extension);
+    plat::FixedText(dumpName, sizeof dumpName).text(g_settings.prefix).decimal(seconds).text(".dmp");
+    if (g_settings.minidumpMode != 0) CrashHandler_WriteMiniDump(dumpName, g_settings.minidumpMode != 1);
 
-    g_used = 0;
-    g_report[0] = '\0';
-    char line[1024];
-    std::string name = fault.stackOverflow ? std::string("EXCEPTION_STACK_OVERFLOW")
-                                           : CrashHandler_ExceptionName(fault.signal, fault.code);
+    plat::FixedText t(g_report, kReportSize);
+    const char* name = fault.stackOverflow ? "EXCEPTION_STACK_OVERFLOW" : exceptionName(fault.signal, fault.code);
     int frames = plat::captureStack(fault, g_frames, int(sizeof g_frames / sizeof g_frames[0]));
     const char* module = frames > 0 ? g_frames[0].module : "<UNKNOWN>";
     uintptr_t at = fault.pc ? fault.pc : (frames > 0 ? g_frames[0].pc : 0);
-    std::snprintf(line, sizeof line, "%s caused an %s in module %s at %04X:%016llX", plat::executableName(),
-                  name.c_str(), module, 0x33u, (unsigned long long)at);
-    append(line);
-    if (frames > 0) appendSymbolAndLine(g_frames[0], true);
-    if (fault.exceptionText) {
-        append(": ");
-        append(fault.exceptionText);
-    }
-    if (fault.signal == SIGSEGV || fault.signal == SIGBUS) {
-        std::snprintf(line, sizeof line, " (address %016llX)", (unsigned long long)fault.faultAddress);
-        append(line);
-    }
-    append("\n");
+    t.text(plat::executableName()).text(" caused an ").text(name).text(" in module ").text(module);
+    t.text(" at ").hex(0x33u, 4).text(":").hex(at, 16);
+    if (frames > 0) appendSymbolAndLine(t, g_frames[0], true);
+    if (fault.exceptionText) t.text(": ").text(fault.exceptionText);
+    if (fault.signal == SIGSEGV || fault.signal == SIGBUS) t.text(" (address ").hex(fault.faultAddress, 16).text(")");
+    t.text("\n");
     char registers[1024];
-    if (plat::formatRegisters(fault, registers, sizeof registers)) {
-        append(registers);
-        append("\n");
-    }
+    if (plat::formatRegisters(fault, registers, sizeof registers)) t.text(registers).text("\n");
     for (int i = 0; i < frames; ++i) {
         const plat::FrameInfo& f = g_frames[i];
-        std::snprintf(line, sizeof line, "%04X:%016llX %s", 0x33u, (unsigned long long)f.pc, f.module);
-        append(line);
-        appendSymbolAndLine(f, false);
-        append("\n");
+        t.hex(0x33u, 4).text(":").hex(f.pc, 16).text(" ").text(f.module);
+        appendSymbolAndLine(t, f, false);
+        t.text("\n");
     }
 
-    plat::OutputFile file;  // a report that cannot be written is skipped
-    if (file.open(reportName, plat::OutputFile::Mode::Replace)) {
-        file.write(g_report, g_used);
-        file.close();
+    // A report that cannot be written is skipped.
+    const int fd = ::open(nativeName, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+        plat::writeAll(fd, t.c_str(), t.size());
+        ::close(fd);
     }
+    // Only when asked for (the game does not): the box needs the heap, so it comes after the report is on disk.
     if (g_settings.messageBox)
         plat::messageBox("Fatal error. Send information request.",
-                         fillMessage(g_settings.messageFormat, reportName.c_str(), dumpName.c_str(),
-                                     g_settings.extraText));
+                         fillMessage(g_settings.messageFormat, reportName, dumpName, g_settings.extraText));
     return 0;
 }
