@@ -526,9 +526,10 @@ TEST(BroadPhase, GroundQueriesAmongHousesBridgesTrenchesAndMovingBodiesAreTheRay
         }
         s.run(2);
         RadixSpace& space = static_cast<RadixSpace&>(s.space());
+        space.setClearGroups(0x8020);  // as the game sets it: men of other groups walk over clear ground
         const Vector3 down(0, -800000, 0);
         std::uint64_t h = 14695981039346656037ull;
-        int onTerrain = 0, onOthers = 0, open = 0;
+        int onTerrain = 0, onOthers = 0, open = 0, clear = 0;
         auto cast = [&](const Vector3& from) {
             for (int mask : {0x8020, 0x20, -1}) {
                 Ray ray(from, down);
@@ -538,6 +539,14 @@ TEST(BroadPhase, GroundQueriesAmongHousesBridgesTrenchesAndMovingBodiesAreTheRay
                 Shape* shape = space.raycastDown(from, down, got, mask);
                 open += space.openGroundCount - before;
                 ASSERT_EQ(shape, wanted) << mask << " at " << from.x << " " << from.y << " " << from.z;
+                Vector3 quick;
+                if (space.groundHitDown(from, down, mask, quick) != nullptr) {
+                    ++clear;
+                    ASSERT_EQ(wanted, terrain) << mask << " at " << from.x << " " << from.y << " " << from.z;
+                    EXPECT_EQ(quick.x, want.point.x);
+                    EXPECT_EQ(quick.y, want.point.y);
+                    EXPECT_EQ(quick.z, want.point.z);
+                }
                 h = foldBits(h, float(shape == nullptr ? 0 : shape == terrain ? 1 : 2));
                 if (shape == nullptr) continue;
                 EXPECT_EQ(got.point.x, want.point.x);
@@ -589,6 +598,76 @@ TEST(BroadPhase, GroundQueriesAmongHousesBridgesTrenchesAndMovingBodiesAreTheRay
         EXPECT_GT(onTerrain, 5000);
         EXPECT_GT(onOthers, 500);
         EXPECT_GT(open, 5000);
+        EXPECT_GT(clear, 2000);
         EXPECT_EQ(h, ground.pinned);
     }
+}
+
+// The quick ground hit answers from a cell with nothing over it, so it must give the ray cast's
+// point to the bit over open ground and in a trench, stand aside under a house, a bridge or a man,
+// and answer again where the man stood once he has walked away.
+TEST(BroadPhase, TheQuickGroundHitIsTheRayCastsOrStandsAside) {
+    Scene s(1024);
+    s.world.setGravity(vec3(0, 0, 0));
+    constexpr int n = 33, cell = 128;
+    const float span = float(cell * (n - 1));
+    s.space().setBounds(AABB(0, span, -2000, 6000, 0, span), 3, 2, 3);
+    std::vector<float> heights(std::size_t(n) * n);
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i)
+            heights[std::size_t(j) * n + i] = 10.0f * float((i * 7 + j * 3) % 5) - (i == 7 ? 120.0f : 0.0f);
+    Terrain* terrain = s.space().createTerrain(heights, cell, vec3(0, 0, 0));
+    terrain->setCollisionGroup(5);
+    const float trench = 7.0f * cell + 3.0f;
+    s.staticBox(vec3(200, 240, 160), vec3(2000, 100, 2000))->setCollisionGroup(15);
+    s.staticBox(vec3(60, 10, 600), vec3(trench, 40, 3000))->setCollisionGroup(15);
+    // Men of the game's own group stand over open ground without barring it; this one is of a ground group.
+    static_cast<RadixSpace&>(s.space()).setClearGroups(0x8020);
+    s.dynamicBox(vec3(4, 14, 3), vec3(1000.5f, 20, 1500.25f))->shapes->setCollisionGroup(1);
+    Body* man = s.dynamicBox(vec3(4, 14, 3), vec3(3000, 20, 1000));
+    man->setMotionType(Kinematic);
+    man->shapes->setCollisionGroup(15);
+    s.run(2);
+    RadixSpace& space = static_cast<RadixSpace&>(s.space());
+    const Vector3 down(0, -800000, 0);
+    struct Column {
+        const char* what;
+        Vector3 from;
+        bool quick;  ///< whether the quick hit answers there
+    };
+    auto check = [&](const Column& c) {
+        SCOPED_TRACE(c.what);
+        Ray ray(c.from, down);
+        RayCastResult want;
+        Shape* wanted = space.raycastClosest(&ray, want, 0x8020, -1, nullptr);
+        Vector3 hit;
+        Terrain* got = space.groundHitDown(c.from, down, 0x8020, hit);
+        ASSERT_EQ(got != nullptr, c.quick);
+        if (!c.quick) return;
+        ASSERT_EQ(wanted, terrain);
+        EXPECT_EQ(hit.x, want.point.x);
+        EXPECT_EQ(hit.y, want.point.y);
+        EXPECT_EQ(hit.z, want.point.z);
+    };
+    const Column columns[] = {
+        {"open ground", vec3(1000.5f, 240, 1500.25f), true},
+        {"on a cell's diagonal", vec3(5.0f * cell + 40, 240, 9.0f * cell + 40), true},
+        {"in the trench", vec3(trench, 240, 600), true},
+        {"under the house", vec3(2000, 240, 2000), false},
+        {"on the bridge", vec3(trench, 240, 3000), false},
+        {"under the man", vec3(3000, 240, 1000), false},
+        {"beyond the terrain", vec3(-10, 240, 1000), false},
+    };
+    for (const Column& c : columns) check(c);
+    // Moved by the game, then by the step (which takes him on from where his body stood): each
+    // time only the column he stands in now is barred.
+    const Vector3 stood(3000, 240, 1000), went(1000, 240, 3500);
+    man->setPosition(vec3(went.x, 20, went.z));
+    check({"where the man stood, moved by the game", stood, true});
+    s.run(1);
+    const AABB& box = man->shapes->client.aabb;
+    const Vector3 now(0.5f * (box.minX + box.maxX), 240, 0.5f * (box.minZ + box.maxZ));
+    const bool back = now.x == stood.x && now.z == stood.z;
+    check({"where the man stands after the step", now, false});
+    check({"where the man is not after the step", back ? went : stood, true});
 }

@@ -56,6 +56,8 @@ PhysicManager::PhysicManager(PhysicsScene* s, HeightsProvider* l) : scene(s), la
     const int capacity = cvars::w_maxNumBodies ? cvars::w_maxNumBodies->getInt() : 15000;
     world = std::make_unique<Phisics::World>(capacity);
     broadPhase = dynamic_cast<Phisics::RadixSpace*>(world->getSpace());
+    // Soldiers stand over their own feet, so the quick ground answer looks past every group but the ground's.
+    if (broadPhase != nullptr) broadPhase->setClearGroups(static_cast<unsigned>(kGroundMask));
 
     world->linearSleepThreshold = (2.0f * lengthScale) * (2.0f * lengthScale);
     world->angularSleepThreshold = 4.0f;

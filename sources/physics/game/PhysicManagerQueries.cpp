@@ -41,8 +41,16 @@ PhysicObject* PhysicManager::rayCast(const Vector3& from, const Vector3& to, int
 float PhysicManager::getHeightBelow(const Vector3& point, int groupMask, PhysicObject** out, bool* found)
 {
     ++rayCastCount;
-    RayCastHit record;
     const Vector3 origin = point * 8.0f, down(0.0f, -800000.0f, 0.0f);
+    if (broadPhase != nullptr) {
+        Vector3 hit;
+        if (Phisics::Shape* ground = broadPhase->groundHitDown(origin, down, groupMask, hit)) {
+            if (found) *found = true;
+            if (out && objectOf(ground)) *out = objectOf(ground);
+            return hit.y * physicsToGameScale;
+        }
+    }
+    RayCastHit record;
     Phisics::Shape* shape = broadPhase != nullptr ? broadPhase->raycastDown(origin, down, record, groupMask)
                                                   : world->getSpace()->raycastDown(origin, down, record, groupMask);
     if (found) *found = shape != nullptr;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Phisics {
 
@@ -17,6 +18,8 @@ GroundGrid::GroundGrid(Terrain* terrain) : mTerrain(terrain) {
     mLimit = float(mSide);
     mInverse = terrain->extent > 0 ? mLimit / float(terrain->extent) : 0.0f;
     mCells.assign(std::size_t(mSide) * mSide, 0u);
+    mWithinPath.assign(mCells.size(), 0);
+    mClear.assign(mCells.size(), 0);
 }
 
 int GroundGrid::clampedCell(float v, float origin) const {
@@ -38,7 +41,37 @@ void GroundGrid::count(int group, int x0, int z0, int x1, int z1, int delta) {
                 mCells[i] &= ~bit;
             else
                 mCells[i] |= bit;
+            mClear[i] = (mCells[i] & mClearGroups) == 0 ? mWithinPath[i] : 0;
         }
+}
+
+void GroundGrid::setClearGroups(unsigned groups) {
+    if (groups == mClearGroups) return;
+    mClearGroups = groups;
+    takeClearCells();
+}
+
+void GroundGrid::takeClearCells() {
+    if (mInverse <= 0.0f) {
+        std::fill(mWithinPath.begin(), mWithinPath.end(), std::uint8_t(0));
+        std::fill(mClear.begin(), mClear.end(), std::uint8_t(0));
+        return;
+    }
+    // A point is taken to a cell through rounded arithmetic, so each cell is widened by a hundredth
+    // of itself and by far more than that rounding before it must lie within the plan.
+    const double width = 1.0 / double(mInverse);
+    const double margin = 0.01 * width + 1e-4 * (std::fabs(double(mOriginX)) + std::fabs(double(mOriginZ)) + double(mSide) * width);
+    auto within = [&](int c, double origin, float lo, float hi) {
+        return mPath && origin + double(c) * width - margin >= double(lo) && origin + double(c + 1) * width + margin <= double(hi);
+    };
+    for (int z = 0; z < mSide; ++z) {
+        const bool rowWithin = within(z, mOriginZ, mPathZ0, mPathZ1);
+        for (int x = 0; x < mSide; ++x) {
+            const std::size_t i = std::size_t(z) * mSide + x;
+            mWithinPath[i] = rowWithin && within(x, mOriginX, mPathX0, mPathX1) ? 1 : 0;
+            mClear[i] = (mCells[i] & mClearGroups) == 0 ? mWithinPath[i] : 0;
+        }
+    }
 }
 
 void GroundGrid::place(Shape* shape) {
@@ -68,6 +101,19 @@ void GroundGrid::place(Shape* shape) {
 }
 
 void GroundGrid::takePath(const Octree* query) {
+    const bool was = mPath;
+    const float plan[4] = {mPathX0, mPathX1, mPathZ0, mPathZ1};
+    findPath(query);
+    // The octrees swap every step while the terrain stays, so the cells are only gone over again
+    // when the plan itself moved.
+    const float now[4] = {mPathX0, mPathX1, mPathZ0, mPathZ1};
+    if (was != mPath || (mPath && std::memcmp(plan, now, sizeof plan) != 0) || !mClearTaken) {
+        mClearTaken = true;
+        takeClearCells();
+    }
+}
+
+void GroundGrid::findPath(const Octree* query) {
     mPath = false;
     if (query == nullptr) return;
     const OctreeNode* node = mTerrain->octreeNodes[query->index()];

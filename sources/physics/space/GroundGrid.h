@@ -53,6 +53,22 @@ public:
         return mWide | mCells[static_cast<std::size_t>(static_cast<int>(tz) * mSide + static_cast<int>(tx))];
     }
     int side() const { return mSide; }
+    /**
+     * Whether nothing of the clear groups (setClearGroups) but the terrain stands over the ground
+     * under (x, z) and the cell lies, by a margin, within the plan of every box the octree's walk to
+     * the terrain must meet (takePath): there a straight-down segment spanning the path's height, cast
+     * for groups among the clear ones, meets the terrain alone. False says nothing.
+     */
+    bool clearAt(float x, float z, unsigned groupMask) const {
+        const float tx = (x - mOriginX) * mInverse;
+        const float tz = (z - mOriginZ) * mInverse;
+        if (!(tx >= 0.0f && tx < mLimit && tz >= 0.0f && tz < mLimit) || (groupMask & ~mClearGroups) != 0 ||
+            (mWide & mClearGroups) != 0)
+            return false;
+        return mClear[static_cast<std::size_t>(static_cast<int>(tz) * mSide + static_cast<int>(tx))] != 0;
+    }
+    /// The groups whose shapes keep a cell from being clear: those the ground is most asked for with.
+    void setClearGroups(unsigned groups);
 
     /**
      * Takes afresh the boxes a straight-down segment must meet for the octree's walk to collect
@@ -69,16 +85,24 @@ public:
      * the rounding of the octree's segment test. False says nothing: ask the octree.
      */
     bool surelyCollectsTerrain(const Vector3& origin, float drop, unsigned groupMask) const {
-        if (!mPath || (mPathGroups & groupMask) == 0) return false;
         if (!(origin.x >= mPathX0 && origin.x <= mPathX1 && origin.z >= mPathZ0 && origin.z <= mPathZ1)) return false;
-        const float slack = 1e-5f * (std::fabs(origin.y) + std::fabs(drop) + mPathHeight);
-        return origin.y >= mPathY0 + slack && origin.y + drop <= mPathY1 - slack;
+        return surelySpansPath(origin.y, drop, groupMask);
+    }
+    /// surelyCollectsTerrain for an origin known to lie within the path's plan (a clear cell's).
+    bool surelySpansPath(float y, float drop, unsigned groupMask) const {
+        if (!mPath || (mPathGroups & groupMask) == 0) return false;
+        const float slack = 1e-5f * (std::fabs(y) + std::fabs(drop) + mPathHeight);
+        return y >= mPathY0 + slack && y + drop <= mPathY1 - slack;
     }
 
 private:
     /// The cell column (or row) of coordinate v, clamped to the grid; rises with v, so a box's range holds its points'.
     int clampedCell(float v, float origin) const;
     void count(int group, int x0, int z0, int x1, int z1, int delta);
+    /// Works out afresh which cells lie within the path's plan, and so which are clear.
+    void takeClearCells();
+    /// takePath's work on the path itself.
+    void findPath(const Octree* query);
 
     Terrain* mTerrain;
     float mOriginX = 0.0f, mOriginZ = 0.0f;
@@ -86,6 +110,10 @@ private:
     float mLimit = 0.0f;    ///< the side as a float
     int mSide = 0;
     std::vector<unsigned> mCells;
+    std::vector<std::uint8_t> mWithinPath;  ///< 1 where the cell lies within the path's plan by a margin
+    std::vector<std::uint8_t> mClear;       ///< 1 where the cell is within the path and nothing stands over it
+    unsigned mClearGroups = ~0u;
+    bool mClearTaken = false;               ///< whether takeClearCells has run since the grid was made
     std::vector<std::int32_t> mCounts[32];  ///< per group, allocated when the group first appears
     int mWideCounts[32] = {};
     unsigned mWide = 0;

@@ -84,8 +84,14 @@ void RadixSpace::rebuildGround(Terrain* terrain) {
     mGround.reset();
     if (terrain == nullptr) return;
     mGround = std::make_unique<GroundGrid>(terrain);
+    mGround->setClearGroups(mClearGroups);
     for (Shape* s : shapes) mGround->place(s);
     takeGroundPath();
+}
+
+void RadixSpace::setClearGroups(unsigned groups) {
+    mClearGroups = groups;
+    if (mGround != nullptr) mGround->setClearGroups(groups);
 }
 
 void RadixSpace::takeGroundPath() {

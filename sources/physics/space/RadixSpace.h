@@ -42,6 +42,25 @@ public:
         }
         return castDownAmongShapes(origin, down, result, groupMask);
     }
+    /**
+     * raycastDown's hit where a cell with nothing but the terrain over it answers at once: the
+     * terrain, with the point the cast gives to the bit, counted as the cast counts it. Null says
+     * nothing (a miss there included): ask raycastDown.
+     */
+    Terrain* groundHitDown(const Vector3& origin, const Vector3& down, int groupMask, Vector3& hit) {
+        // PERF: a soldier's every step asks this; over open ground one byte replaces the grid's
+        // group word, the path's plan and the cast's record.
+        if (mGround == nullptr || down.x != 0.0f || down.z != 0.0f || !(down.y < 0.0f)) return nullptr;
+        if (!mGround->clearAt(origin.x, origin.z, static_cast<unsigned>(groupMask))) return nullptr;
+        Terrain* terrain = mGround->terrain();
+        if (!passesMasks(terrain, groupMask, -1) || shapeDisabled(terrain) ||
+            !mGround->surelySpansPath(origin.y, down.y, static_cast<unsigned>(groupMask)))
+            return nullptr;
+        if (!terrain->hitStraightDown(origin, down, hit) || !(dropTo(origin, hit) < lengthAlongY(down.y))) return nullptr;
+        ++openGroundCount;
+        ++rayCastCount;
+        return terrain;
+    }
     bool aabbOverlap(const AABB& box, std::vector<Shape*>& out, int groupMask, int queryMask) override;
     bool sphereOverlap(const Vector3& centre, float radius, std::vector<Shape*>& out, int groupMask, int queryMask,
                        RayCastListener* filter) override;
@@ -65,6 +84,8 @@ public:
     /// Straight-down casts the ground grid answered from the terrain alone, since the last sync.
     int openGroundCount = 0;
     const GroundGrid* groundGrid() const { return mGround.get(); }
+    /// The groups groundHitDown answers for (those the ground is most asked with), kept across ground grids.
+    void setClearGroups(unsigned groups);
     const RayGrid* rayGrid() const { return mRays.get(); }
     /// Pair tests made by the last collide (after the sweep, before the exact test).
     int lastPairTests = 0;
@@ -110,13 +131,17 @@ private:
         result.normal = Vector3(0.0f, 0.0f, 0.0f);
         Vector3 hit;
         if (!terrain->hitStraightDown(origin, down, hit)) return nullptr;
-        // The hit keeps the origin's x and z, so its distance is the drop alone (takeNearerHit's value).
-        const float d = hit.x == origin.x && hit.z == origin.z ? lengthAlongY(hit.y - origin.y) : length(sub(hit, origin));
+        const float d = dropTo(origin, hit);
         if (!(d < result.distance)) return nullptr;
         result.distance = d;
         result.point = hit;
         result.shape = terrain;
         return terrain;
+    }
+    /// The distance the cast records to a terrain hit below origin.
+    static float dropTo(const Vector3& origin, const Vector3& hit) {
+        // The hit keeps the origin's x and z, so its distance is the drop alone (takeNearerHit's value).
+        return hit.x == origin.x && hit.z == origin.z ? lengthAlongY(hit.y - origin.y) : length(sub(hit, origin));
     }
     /// length() of a vector with x and z zero, without the root where it is not needed: in binary
     /// floating point the root of a rounded square is the number itself, while the square neither
@@ -137,6 +162,7 @@ private:
     std::vector<Shape*> mCandidates;
     std::vector<ContactPoint> mRayHits;
     std::unique_ptr<GroundGrid> mGround;
+    unsigned mClearGroups = ~0u;
     std::unique_ptr<RayGrid> mRays;
 };
 
