@@ -309,7 +309,7 @@ tail -n +"$last" TovanLog.log | grep -q "Day#$((saved + 1))" && fail "the campai
 # At the normal speed the mini-map brings the camera back over Ulmgrad (whoever holds it now); one notch of the
 # wheel takes it up to where the game's own limit would stop it, the town among its roads and woods. Then the
 # mini-map brings it over the inland sea and the rest of the wheel far up, the shores and the land round them; the
-# days stopped again.
+# days stopped again, then a port's coast close by.
 click 524 16    # the normal speed
 click 120 616
 settle 10
@@ -323,6 +323,13 @@ wheel 5 10
 keep_shot 16-land
 click 492 16    # the pause
 settle 5
+# The start lies inland, far from any shore: the mini-map brings the camera over Harrowgate's coast, and the wheel
+# back down near a town's reach, its port and lighthouse on the shore, the hills behind it, its river, roads and woods.
+click 75 661
+settle 10
+xdotool mousemove 600 300
+wheel 4 8
+keep_shot 17-shore
 # --- the game menu's Quit ------------------------------------------------------------------------------------------
 open_game_menu
 press 511 543   # Quit

@@ -12,6 +12,7 @@
 #include "StrategicLevel/session/StrategicSession.h"
 #include "app/CBrenmoor.h"
 #include "app/input/InputEvents.h"
+#include "core/config/CoreCVars.h"
 #include "core/memory/PtrArray.h"
 #include "frontend/FrontEnd.h"
 #include "strategicbattle/StrategicBattleHost.h"
@@ -99,6 +100,13 @@ struct Game {
         return started;
     }
     bool startCampaign() { return app->StartStrategicGame(L"Northmark"); }
+    /// The campaign started from the main menu's first frame, every frame accepted from then on.
+    bool startCampaignWithEveryFrame()
+    {
+        cvars::d_grPerf->setFromText("true");
+        app->Update(1);
+        return startCampaign();
+    }
     /// Frames of the running game (each accepted at once) until `done` or `limit` frames.
     template <class Done>
     bool runUntil(Done done, int limit)

@@ -478,6 +478,8 @@ void StrategicSession::frameUpdate(float)
         // The main bar shows the days standing, as when the player stops them there.
         if (CSLMainBar* bar = CSLMainBar::getInstance()) bar->selectSpeedButton("sl_mb/stop");
     }
+    // Hired while the days stand: the token shows before the days run again.
+    dressNewPersonTokens();
     if (m_windows) m_windows->frame();
     if (m_screen) m_screen->frame();
     showTheDaysAsTheyRun();
@@ -683,25 +685,7 @@ void StrategicSession::buildView()
     }
     paintCityTokens();
     m_forts->buildTokenModels(m_scene);
-    // A person's token in its nation's colour, above the city discs: a general's shield, a spy's blade or
-    // a civilian's diamond.
-    for (SLPerson* person : m_persons->getPersons()) {
-        SLFish* token = person->getFish();
-        if (!token) continue;
-        const float r = token->getRadius() > 0.0f ? token->getRadius() * 0.6f : 24.0f;
-        const auto colour = m_nationColours.find(person->getNation());
-        PersonLook look = PersonLook::Civilian;
-        if (person->getMaxArmyRadius() >= 0) look = PersonLook::General;
-        else
-            for (const SLProfession& profession : person->getAbilities().getProfessions())
-                if (profession.name == "Spy") look = PersonLook::Spy;
-        CPolyLineRenderObject* diamond =
-            makePersonToken(m_scene, r, look, colour != m_nationColours.end() ? colour->second : 0xFFFFFFFFu);
-        m_scene->addRenderObject(SLFish::kRenderList, diamond);
-        token->attachModel(diamond, m_scene);
-        // The figure stands on the shape, which keeps the nation's colour under it.
-        token->attachFigure(SLFish::makeFigure(m_scene, personFigureFile(look)), m_scene);
-    }
+    for (SLPerson* person : m_persons->getPersons()) dressPersonToken(*person);
     auto* ground = new SLGroundRenderObject(m_scene, *m_map, m_nationColours);
     m_scene->addRenderObject(SLGroundRenderObject::kList, ground);
     m_ground = ground;
@@ -731,6 +715,34 @@ void StrategicSession::buildView()
     }
 }
 
+void StrategicSession::dressPersonToken(SLPerson& person)
+{
+    // A person's token in its nation's colour, above the city discs: a general's shield, a spy's blade or
+    // a civilian's diamond.
+    SLFish* token = person.getFish();
+    if (!token) return;
+    const float r = token->getRadius() > 0.0f ? token->getRadius() * 0.6f : 24.0f;
+    const auto colour = m_nationColours.find(person.getNation());
+    PersonLook look = PersonLook::Civilian;
+    if (person.getMaxArmyRadius() >= 0) look = PersonLook::General;
+    else
+        for (const SLProfession& profession : person.getAbilities().getProfessions())
+            if (profession.name == "Spy") look = PersonLook::Spy;
+    CPolyLineRenderObject* diamond = makePersonToken(m_scene, r, look, colour != m_nationColours.end() ? colour->second : 0xFFFFFFFFu);
+    m_scene->addRenderObject(SLFish::kRenderList, diamond);
+    token->attachModel(diamond, m_scene);
+    // The figure stands on the shape, which keeps the nation's colour under it.
+    token->attachFigure(SLFish::makeFigure(m_scene, personFigureFile(look)), m_scene);
+}
+
+void StrategicSession::dressNewPersonTokens()
+{
+    // The ground is the build's last part: without it the map has no view to dress a token for.
+    if (!m_scene || !m_ground || !m_persons) return;
+    for (SLPerson* person : m_persons->getPersons())
+        if (const SLFish* token = person->getFish(); token && !token->getModel()) dressPersonToken(*person);
+}
+
 void StrategicSession::updateStep(float)
 {
     if (!m_players) return;
@@ -738,6 +750,7 @@ void StrategicSession::updateStep(float)
     m_cities->update(plat::processMs());  // the cities' tokens flash on the wall clock, not the game's
     m_players->dailyUpdate(m_level.getDayNumber());
     m_persons->update();
+    dressNewPersonTokens();
     m_tokens->update();
     if (m_tokenAnimations) m_tokenAnimations->update(plat::processMs());
     m_panels->update();
@@ -899,6 +912,7 @@ void StrategicSession::showLoadedGame()
     // not leave the game it replaced on the screen (its date, money, owners' colours and empty plates).
     if (m_borders) m_borders->updateHighlight();
     if (m_tokens) paintCityTokens();
+    dressNewPersonTokens();
     if (m_ground) m_ground->refreshColours();
     // The loaded owners came with the save, not by captures, which alone ask the mini-map for new zones and relations.
     if (m_map) m_map->setFlag(CStrategicMap::FLAG_ZONE_PICTURE | CStrategicMap::FLAG_RELATIONS_PICTURE, true);

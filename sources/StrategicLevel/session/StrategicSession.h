@@ -249,6 +249,13 @@ private:
     bool loadBorders(std::string& why);
     bool checkLayerFile(const std::string& file, std::string& why) const;
     void buildView();
+    /// A person's token shape in the nation's colour (a general's shield, a spy's blade, a civilian's diamond) and its figure.
+    void dressPersonToken(SLPerson& person);
+    /**
+     * Persons who came onto the map after it was built (hired, raised, landed from the sea, loaded) have a bare
+     * token, which nothing would draw: it gets its shape and figure as at the build. Nothing before the build.
+     */
+    void dressNewPersonTokens();
     /// The cities' buildings and construction stacks and their owner changes, on the cities just built.
     void makeCityParts(const OIP::IAttribute* gameParams);
     /// The diplomacy page, its tables and the statistics window, once the local player is known.
