@@ -191,8 +191,8 @@ TEST_F(ScreenFixture, TheDataGivesTheMainToolTipRichTextAndMovableDialogs)
               nullptr);
 }
 
-// The shipped tip stretches its ground to the text: the ground's edge stays a thin line beside the frame, not a band
-// over the first and last letters.
+// The shipped tip stretches its ground to the text: its dark edge stays the one-pixel frame, not a band over the first
+// and last letters.
 TEST_F(ScreenFixture, TheMainToolTipsGroundKeepsItsEdgeThinWhenStretched)
 {
     auto* tip = dynamic_cast<CTooltipGuiElement*>(overlays->getTooltip());
@@ -209,6 +209,9 @@ TEST_F(ScreenFixture, TheMainToolTipsGroundKeepsItsEdgeThinWhenStretched)
     uint32_t darkLeft = 0, darkRight = 0;
     for (uint32_t x = x0; x < x0 + 10 && (at(got, x, row) >> 16 & 0xFF) < 0xC0; ++x) ++darkLeft;
     for (uint32_t x = x1 - 1; x > x1 - 10 && (at(got, x, row) >> 16 & 0xFF) < 0xC0; --x) ++darkRight;
+    // The frame is there, a pixel wide.
+    EXPECT_GE(darkLeft, 1u);
+    EXPECT_GE(darkRight, 1u);
     EXPECT_LE(darkLeft, 2u);
     EXPECT_LE(darkRight, 2u);
 }
