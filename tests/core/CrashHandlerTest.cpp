@@ -193,23 +193,28 @@ TEST(CrashHandler, AFaultWhileTheHeapAndStdioLocksAreHeldStillEndsByItsSignalAnd
         const char* how;
         int signal;
         const char* name;
+        bool folderMadeLater;  ///< the report's folder is made after the handler is installed, in small letters
     } cases[] = {
-        {"abort", SIGABRT, " caused an Aborted in module "},
-        {"segv", SIGSEGV, " caused an EXCEPTION_ACCESS_VIOLATION in module "},
-        {"overflow", SIGSEGV, " caused an EXCEPTION_STACK_OVERFLOW in module "},
+        {"abort", SIGABRT, " caused an Aborted in module ", false},
+        {"segv", SIGSEGV, " caused an EXCEPTION_ACCESS_VIOLATION in module ", false},
+        {"overflow", SIGSEGV, " caused an EXCEPTION_STACK_OVERFLOW in module ", false},
+        {"segv", SIGSEGV, " caused an EXCEPTION_ACCESS_VIOLATION in module ", true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.how);
-        const std::string folder = std::string("crash_heap_locked_") + c.how;
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        const std::string errors = folder + ".stderr";
+        SCOPED_TRACE(std::string(c.how) + (c.folderMadeLater ? ", folder made later" : ""));
+        const std::string top = std::string("crash_heap_locked_") + c.how + (c.folderMadeLater ? "_later" : "");
+        fs::remove_all(top);
+        fs::create_directories(top);
+        const std::string folder = c.folderMadeLater ? top + "/reports" : top;
+        std::string given = c.folderMadeLater ? top + "/Reports" : top;
+        const std::string errors = top + ".stderr";
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         std::string how = c.how;
-        std::string where = folder;
-        char* argv[] = {const_cast<char*>(program.c_str()), how.data(), where.data(), nullptr};
+        std::string made = folder;
+        char* argv[] = {const_cast<char*>(program.c_str()), how.data(), given.data(),
+                        c.folderMadeLater ? made.data() : nullptr, nullptr};
         pid_t pid = -1;
         ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ), 0);
         posix_spawn_file_actions_destroy(&actions);

@@ -10,6 +10,9 @@
 #include <cstring>
 #include <ctime>
 
+#include <cerrno>
+
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -31,6 +34,9 @@ struct Settings {
     /// The prefix as a path of this system, worked out at installation: finding a folder's real
     /// name lists folders, which allocates, and the report is written from a signal handler.
     char nativePrefix[1024] = "Crash/Crash_";
+    char folderParent[1024] = ".";  ///< the folder holding the report's folder
+    char folderName[260] = "Crash";
+    char fileBase[260] = "Crash_";
 } g_settings;
 
 // Everything the report needs is set aside beforehand: the fault may have come from an exhausted
@@ -50,13 +56,53 @@ void setNativePrefix(const char* prefix)
     for (const char* p = prefix; *p; ++p)
         if (*p == '/' || *p == '\\') cut = p;
     plat::FixedText t(g_settings.nativePrefix, sizeof g_settings.nativePrefix);
+    g_settings.folderParent[0] = g_settings.folderName[0] = '\0';
     if (cut) {
-        const std::string folder = plat::nativePath(std::string(prefix, size_t(cut - prefix) + 1));
+        std::string folder = plat::nativePath(std::string(prefix, size_t(cut - prefix) + 1));
         t.text(folder.c_str());
         if (folder.empty() || folder.back() != '/') t.text("/");
+        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+        const size_t slash = folder.rfind('/');
+        const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
+        copyText(g_settings.folderParent, sizeof g_settings.folderParent, parent.c_str());
+        copyText(g_settings.folderName, sizeof g_settings.folderName,
+                 folder.c_str() + (slash == std::string::npos ? 0 : slash + 1));
         prefix = cut + 1;
     }
+    copyText(g_settings.fileBase, sizeof g_settings.fileBase, prefix);
     t.text(prefix);
+}
+
+bool sameLetters(const char* a, const char* b)
+{
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    for (; *a && *b; ++a, ++b)
+        if (lower(*a) != lower(*b)) return false;
+    return *a == *b;
+}
+
+// The report's folder under its name on disk, when that differs in case from the prefix's: start-up
+// makes the folder after the handler is installed. Read with getdents64 into fixed storage, as
+// opendir allocates.
+bool findReportFolder(char* out, size_t size)
+{
+    if (!g_settings.folderName[0]) return false;
+    const int dir = ::open(g_settings.folderParent, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return false;
+    alignas(8) static char entries[16384];
+    bool found = false;
+    for (ssize_t n; !found && (n = getdents64(dir, entries, sizeof entries)) > 0;) {
+        for (ssize_t at = 0; at < n && !found;) {
+            const auto* e = reinterpret_cast<const dirent64*>(entries + at);
+            if (sameLetters(e->d_name, g_settings.folderName)) {
+                plat::FixedText(out, size).text(g_settings.folderParent).text("/").text(e->d_name).text("/");
+                found = true;
+            }
+            at += e->d_reclen;
+        }
+    }
+    ::close(dir);
+    return found;
 }
 
 // ", symbol()+0012 byte(s), file, line 0042" parts shared by the fault line and stack lines.
@@ -204,7 +250,13 @@ int CrashHandler_Report(const plat::FaultContext& fault)
     }
 
     // A report that cannot be written is skipped.
-    const int fd = ::open(nativeName, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = ::open(nativeName, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    char folder[1100];
+    if (fd < 0 && errno == ENOENT && findReportFolder(folder, sizeof folder)) {
+        plat::FixedText(nativeName, sizeof nativeName)
+            .text(folder).text(g_settings.fileBase).decimal(seconds).text(".").text(g_settings.extension);
+        fd = ::open(nativeName, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    }
     if (fd >= 0) {
         plat::writeAll(fd, t.c_str(), t.size());
         ::close(fd);

@@ -2,7 +2,7 @@
  * @file HeapLockedCrash.cpp A program that dies of a fault while its heap's lock and its standard
  * error's lock are held, as a fault inside the heap itself leaves them. Its crash handler must
  * still write the report and end the program by its signal; a handler that allocates or goes
- * through stdio waits for ever instead. Usage: HeapLockedCrash abort|segv|overflow <folder>
+ * through stdio waits for ever instead. Usage: HeapLockedCrash abort|segv|overflow <folder> [<folder to make after installing>]
  */
 #include "core/diag/CrashHandler.h"
 
@@ -17,6 +17,7 @@
 #include <thread>
 
 #include <sched.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #if defined(__has_feature)
@@ -99,9 +100,11 @@ __attribute__((noinline)) void crashHoldingTheHeapLock(const char* how)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) return 2;
+    if (argc != 3 && argc != 4) return 2;
     const std::string prefix = std::string(argv[2]) + "/Crash_";
     CrashHandler_Install(prefix.c_str(), "crash", 0, 0, "", kCrashFatalErrorText);
+    // As the game does: its report folder is made after the handler is installed, its name in other letters.
+    if (argc == 4 && mkdir(argv[3], 0755) != 0) return 3;
     watchTheHeap();
     // Another thread takes standard error's lock and keeps it, as a thread in the middle of printing would.
     std::atomic<bool> holding{false};
