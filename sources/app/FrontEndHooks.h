@@ -65,6 +65,8 @@ struct FrontEndHooks {
     std::function<int(int experience)> levelByExperience;
     /// Whether the current commander has ticked a campaign option of the options dialog (its default without one).
     std::function<bool(const std::string& name)> isGameplayOptionChecked;
+    /// The game saved under the name among the current commander's saves (the campaign's save before a battle).
+    std::function<bool(const std::wstring& name)> saveGameAs;
     std::function<void(bool show)> showGameMenu;
     std::function<void(const std::string& name)> showFinalScreen;
     std::function<void(const std::wstring& text, int kind, const std::string& script, const std::string& caption1,

@@ -290,6 +290,7 @@ void InstallFrontEnd()
     hooks.createProfileManager = [] { CreateFrontEndProfiles(".\\save"); };
     hooks.startMusicOptions = startMusicOptions;
     hooks.createSaveLoadPanel = CreateSaveLoadPanel;
+    hooks.saveGameAs = SaveLoadPanel::autoSave;
     hooks.deleteSaveLoadPanel = DestroySaveLoadPanel;
     hooks.deleteProfileManager = DestroyFrontEndProfiles;
     hooks.createMenus = CreateFrontEndMenus;

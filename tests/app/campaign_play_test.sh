@@ -50,9 +50,10 @@ printf 'leak:libdbus-1.so\n' >lsan.supp
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(pwd)/lsan.supp"
 for entry in "$data"/*; do ln -s "$entry" "data/$(basename "$entry")"; done
 cp "$data/../config.cfg" config.cfg
+# The campaign's own save before each battle is kept out, so that the one save the test makes is the panel's only row.
 # The wheel may climb far over the map here (the game's own limit stops it a little above the towns), so that
 # the last picture shows the land round the inland sea; the view opens at the same closest height as ever.
-printf 'startUpVideo "false"\ntl_GameSpeeds 0 1 12\nsl_StrategGameSpeeds 0 2 5 60\nsl_camHLimit 3000 300 0\n' >config.own
+printf 'startUpVideo "false"\ntl_GameSpeeds 0 1 12\nsl_StrategGameSpeeds 0 2 5 60\nsl_camHLimit 3000 300 0\nsl_AutoSaveBeforeBattle "false"\n' >config.own
 start_game
 
 # --- the main menu to the campaign's map -------------------------------------------------------------------------

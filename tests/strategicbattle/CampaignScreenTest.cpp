@@ -41,6 +41,9 @@
 #include "StrategicLevel/players/faces/PlayerFaces.h"
 #include "gui/GuiHost.h"
 #include "frontend/profiles/CurrentProfile.h"
+#include "frontend/profiles/UserProfile.h"
+#include "platform/Files.h"
+#include "support/CVarOverride.h"
 #include "frontend/menus/MainMenu.h"
 #include "frontend/menus/MenuDialogs.h"
 #include "gui/GuiContainer.h"
@@ -449,6 +452,32 @@ TEST(CampaignScreen, AnEarlierSaveShowsItsDateItsMoneyAndItsPendingBattleAtOnce)
     EXPECT_EQ(battles.getBattleCity(), city);
     EXPECT_TRUE(battles.getDialog()->isShown());
     EXPECT_EQ(cities.getCityOwner(city), borovia);
+}
+
+// Before a battle of the player's the campaign saves itself among the commander's saves, under the auto-save's name,
+// and the save loads back.
+TEST(CampaignScreen, ABattleOfThePlayersIsSavedBeforeItAmongTheCommandersSaves)
+{
+    RUN_IN_A_FRESH_PROCESS();
+    StartedCampaign run;
+    ASSERT_NE(run.session, nullptr);
+    ASSERT_NE(CurrentProfile(), nullptr);
+    CVarOverride saving("sl_AutoSaveBeforeBattle", "true");  // the game root keeps the other tests from saving
+    ASSERT_TRUE(runAnswering(run.game, [] { return CStrategicLevel::getInstance()->getDayNumber() >= 2; }, 3000));
+    CampaignAttack sides;
+    ASSERT_TRUE(armAttack(*run.session, sides));
+    const std::wstring name = GetString("IDS_AutoSaveBeforeBattleName");
+    ASSERT_NE(name, L"IDS_AutoSaveBeforeBattleName");
+    EXPECT_TRUE(CurrentProfile()->getSavePath(name).empty());
+    SLPerson* general = run.session->getPersons()->getPerson(sides.general);
+    ASSERT_NE(general, nullptr);
+    SLBattlesFace::get().attackCity(sides.city, general->getId(), false, false, false);
+    ASSERT_TRUE(run.session->getBattles()->isAwaitingAnswer());
+    const std::string path = CurrentProfile()->getSavePath(name);
+    ASSERT_FALSE(path.empty()) << "no save before the battle";
+    EXPECT_TRUE(plat::fileExists(path));
+    std::wstring error;
+    EXPECT_TRUE(CurrentGameSaves().loadGame(path, error)) << plat::wideToUtf8(error);
 }
 
 // The mini-map colours a city's land by its owner: a capture recolours it, and a load brings the saved owner's colour

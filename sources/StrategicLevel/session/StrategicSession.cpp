@@ -54,6 +54,7 @@
 #include "app/CBrenmoor.h"
 #include "app/Engine.h"
 #include "app/FrontEndHooks.h"
+#include "platform/Text.h"
 #include "core/text/ArgStringTable.h"
 #include "gui/hypertext/HyperTextGuiElement.h"
 #include "core/attr/OIPAttribute.h"
@@ -780,6 +781,15 @@ void StrategicSession::updateMainBar()
 {
     SLLevelHost::updateMainBar();
     if (m_hud) m_hud->updateMainBar();
+}
+
+void StrategicSession::autoSave(const std::wstring& name)
+{
+    // The save before a battle goes among the commander's saves, as one he makes would, so he can load it. Without a
+    // front end there are no commanders and nowhere to keep it.
+    const auto& save = CurrentFrontEndHooks().saveGameAs;
+    if (save && !save(name))
+        OCC::LogStream::writeLine("WARNING", "StrategicSession::autoSave: no save \"" + plat::wideToUtf8(name) + "\" was written");
 }
 
 void StrategicSession::dayPassed(int day)

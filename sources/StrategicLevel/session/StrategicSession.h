@@ -132,6 +132,7 @@ public:
     bool isGameplayOptionChecked(const std::string& name) const override;
     /// The HUD's main bar shows the date and the local player's totals (nothing without a HUD).
     void updateMainBar() override;
+    void autoSave(const std::wstring& name) override;
 
     /// Adds the session's parts to a save's root ("StrategicSession" with the campaign, the level, the
     /// random numbers, the players, the zones' history).

@@ -334,6 +334,27 @@ std::string SaveLoadPanel::newSavePath(const UserProfile& profile, const std::ws
     }
 }
 
+bool SaveLoadPanel::writeSave(UserProfile& profile, const std::wstring& name, std::wstring& error)
+{
+    const std::string folder = saveFolder(profile);
+    if (!plat::createDirectory(folder)) {
+        logSaveLoad("ERROR", "SaveLoadPanel::save: cannot create \"" + folder + "\": " + plat::lastErrorText());
+        return false;
+    }
+    std::string path = profile.getSavePath(name);
+    if (path.empty() || !liesInSaveFolder(folder, path)) path = newSavePath(profile, name);
+    if (!CurrentGameSaves().saveGame(path, error)) {
+        fillList();
+        return false;
+    }
+    const std::time_t now = std::time(nullptr);
+    // Keys grow with every save, so the list keeps the order of saving even within one second.
+    const int key = std::max(int(std::min<std::time_t>(now - kTimeKeyEpoch, 0x7FFFFFFF)), profile.lastSaveTimeKey() + 1);
+    profile.storeSave(name, path, saveTimeText(now), key);
+    fillList();
+    return true;
+}
+
 bool SaveLoadPanel::save()
 {
     UserProfile* profile = CurrentProfile();
@@ -344,25 +365,11 @@ bool SaveLoadPanel::save()
         ShowMsgBox(GetString("IDS_SAVE_NO_PROFILE"), MSGBOX_OK, "");
         return false;
     }
-    const std::string folder = saveFolder(*profile);
-    if (!plat::createDirectory(folder)) {
-        logSaveLoad("ERROR", "SaveLoadPanel::save: cannot create \"" + folder + "\": " + plat::lastErrorText());
-        ShowMsgBox(GetString("IDS_SAVE_FAILED"), MSGBOX_OK, "");
-        return false;
-    }
-    std::string path = profile->getSavePath(name);
-    if (path.empty() || !liesInSaveFolder(folder, path)) path = newSavePath(*profile, name);
     std::wstring error;
-    if (!CurrentGameSaves().saveGame(path, error)) {
+    if (!writeSave(*profile, name, error)) {
         ShowMsgBox(error.empty() ? GetString("IDS_SAVE_FAILED") : error, MSGBOX_OK, "");
-        fillList();
         return false;
     }
-    const std::time_t now = std::time(nullptr);
-    // Keys grow with every save, so the list keeps the order of saving even within one second.
-    const int key = std::max(int(std::min<std::time_t>(now - kTimeKeyEpoch, 0x7FFFFFFF)), profile->lastSaveTimeKey() + 1);
-    profile->storeSave(name, path, saveTimeText(now), key);
-    fillList();
     // The panel closes on a save: without a word the player cannot tell a save from a cancel. The engine's message
     // corner lies under the games' panels (the campaign's mini-map panel), so the word has an area of its own above them.
     if (ScreenMessage* messages = ScreenMessage::getInstance()) {
@@ -375,6 +382,17 @@ bool SaveLoadPanel::save()
         messages->addMessage(GetString(CurrentGameSaves().texts().saved) + L" " + name, kSavedArea);
     }
     return true;
+}
+
+bool SaveLoadPanel::autoSave(const std::wstring& name)
+{
+    SaveLoadPanel* panel = getInstance();
+    UserProfile* profile = CurrentProfile();
+    if (!panel || !profile || name.empty()) return false;
+    std::wstring error;
+    if (panel->writeSave(*profile, name, error)) return true;
+    logSaveLoad("ERROR", "SaveLoadPanel::autoSave: the game is not saved: " + plat::wideToUtf8(error));
+    return false;
 }
 
 void SaveLoadPanel::deleteSelected()

@@ -75,6 +75,9 @@ public:
 
     /// Writes the running battle under the name in the field (the Lua method "overwrite_save"); true when written.
     bool save();
+    /// Saves the game under the name in the current commander's saves, as the panel's save does, without a word
+    /// on the screen (the game's own saves, such as the one before a battle); false without a panel or a commander.
+    static bool autoSave(const std::wstring& name);
     /// Deletes the save named in the field, file and entry (the Lua method "delete_save").
     void deleteSelected();
     /// The field gets the first default name not taken.
@@ -94,6 +97,7 @@ private:
     void enableRowButtons();
     void loadChosen(const std::wstring& name);
     std::string newSavePath(const UserProfile& profile, const std::wstring& name) const;
+    bool writeSave(UserProfile& profile, const std::wstring& name, std::wstring& error);
     std::wstring nameText() const;
     void setNameText(const std::wstring& text);
 
