@@ -206,6 +206,14 @@ public:
      * mission's is. False, with an "ERROR" entry, when the save does not load.
      */
     bool StartCommandLineSave(const std::string& path);
+    /**
+     * Deletes the animation container and the instance-buffer container and forgets them (an audit
+     * that made every model of the game gives their memory back this way); the next level start
+     * makes them anew.
+     */
+    void DeleteModelContainers();
+    /// Makes whichever of the two model containers is missing (the start-up, and every level start after a deletion).
+    void RenewModelContainers();
     bool DoneTacticLevel() { return levels.DoneTacticLevel(); }
     bool EndTacticLevel() { return levels.EndTacticLevel(); }
     bool DoneLevels() { return levels.DoneLevels(); }
@@ -302,8 +310,6 @@ private:
     void initMediaAndMenus();  ///< media centre, menus, cursors, profile options, save panel (29 to 36)
     void carryOutStartMode(const StartupOptions& options);  ///< the main menu, the editor, a campaign or a battle (37)
     void finishStartup();  ///< console, mouse box, start-up script and the last settings (38 to 46)
-    void CreateResourceContainers();
-    void DestroyResourceContainers();
     void RunGameSteps(unsigned ticks, int steps);
     bool RenderInterfaceFrame();
     void countPresentedFrame();

@@ -57,8 +57,21 @@ public:
     CBrenmoor::LevelMaker tacticLevelMaker;
     CBrenmoor::LevelMaker editorMaker;
 
-    std::unique_ptr<GameLevel> makeTacticLevel() override { return tacticLevelMaker ? tacticLevelMaker() : nullptr; }
-    std::unique_ptr<GameLevel> makeEditor() override { return editorMaker ? editorMaker() : nullptr; }
+    // A level's models need the two model containers, which an audit may have deleted after its own level.
+    std::unique_ptr<GameLevel> makeTacticLevel() override
+    {
+        renewModelContainers();
+        return tacticLevelMaker ? tacticLevelMaker() : nullptr;
+    }
+    std::unique_ptr<GameLevel> makeEditor() override
+    {
+        renewModelContainers();
+        return editorMaker ? editorMaker() : nullptr;
+    }
+    static void renewModelContainers()
+    {
+        if (CBrenmoor* app = CBrenmoor::getInstance()) app->RenewModelContainers();
+    }
     // The strategic scene costs a good part of the start-up (its objects and thousands of fresh pages)
     // while the main menu over its picture draws none of it: the menu only wishes for it, and it is
     // made when something first asks for it (a campaign, a battle's loading screen, the developer
@@ -210,6 +223,7 @@ bool CBrenmoor::StartStrategicGame(const std::wstring& campaign)
         return false;
     }
     levels.DoneStrategicLevel();
+    RenewModelContainers();
     levelHost->ensureStrategicSceneManager();
     std::unique_ptr<GameLevel> level = strategicStarter(campaign, levelHost->strategicSceneManager());
     return level && levels.StartStrategicLevel(std::move(level));

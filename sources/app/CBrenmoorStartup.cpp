@@ -359,7 +359,7 @@ void CBrenmoor::initInput(void* instance)
 void CBrenmoor::initScriptsAndStartMode(const StartupOptions& options)
 {
     initStep(17, "resource containers");
-    CreateResourceContainers();
+    RenewModelContainers();
     initStep(18, "Lua globals");
     DebugManager::getInstance().registerScriptFunctions(scriptManager->getState());
     registerApplicationLuaGlobals(*scriptManager);
@@ -483,15 +483,13 @@ void CBrenmoor::finishStartup()
     initStep(46, "done");
 }
 
-void CBrenmoor::CreateResourceContainers()
+void CBrenmoor::RenewModelContainers()
 {
-    animationContainer.reset();
-    instanceBufferContainer.reset();
-    animationContainer = std::make_unique<AnimationContainer>();
-    instanceBufferContainer = std::make_unique<rend::InstanceBufferContainer>();
+    if (!animationContainer) animationContainer = std::make_unique<AnimationContainer>();
+    if (!instanceBufferContainer) instanceBufferContainer = std::make_unique<rend::InstanceBufferContainer>();
 }
 
-void CBrenmoor::DestroyResourceContainers()
+void CBrenmoor::DeleteModelContainers()
 {
     animationContainer.reset();
     instanceBufferContainer.reset();
@@ -527,7 +525,7 @@ bool CBrenmoor::AllGameDone(int)
     installWorldSound(nullptr);
     mediaCenter.reset();
     doneStep(12);
-    DestroyResourceContainers();
+    DeleteModelContainers();
     doneStep(13);
     // The guns' tables: the levels' shots read their ammunition until the levels are gone.
     DestroyHookedGameManagers(13);

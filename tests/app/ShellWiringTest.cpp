@@ -12,6 +12,8 @@
 #include "platform/gfx/Image.h"
 #include "render/RenderTestDevice.h"
 #include "render/device/Texture.h"
+#include "render/draw/InstanceBufferContainer.h"
+#include "render/model/Animation.h"
 #include "render/scene/DemoScene.h"
 #include "support/LogCapture.h"
 
@@ -183,6 +185,27 @@ TEST_F(ShellWiring, StartingAMapAndFinishingIt)
     app->Update(1);  // the finished battle goes back to the main menu
     EXPECT_EQ(app->GetLevelType(), LEVEL_MENU);
     EXPECT_EQ(app->GetTacticLevel(), nullptr);
+}
+
+TEST_F(ShellWiring, DeletedModelContainersAreMadeAnewByTheNextLevelStart)
+{
+    app->RenewModelContainers();
+    ASSERT_NE(AnimationContainer::getInstance(), nullptr);
+    ASSERT_NE(rend::InstanceBufferContainer::getInstance(), nullptr);
+    for (int round = 0; round < 2; ++round) {
+        app->DeleteModelContainers();
+        EXPECT_EQ(AnimationContainer::getInstance(), nullptr) << round;
+        EXPECT_EQ(rend::InstanceBufferContainer::getInstance(), nullptr) << round;
+        app->DeleteModelContainers();  // nothing left to delete
+        ASSERT_TRUE(app->StartTacticLevel("battle.mpa", false)) << round;
+        EXPECT_NE(AnimationContainer::getInstance(), nullptr) << round;
+        EXPECT_NE(rend::InstanceBufferContainer::getInstance(), nullptr) << round;
+        EXPECT_TRUE(app->EndTacticLevel()) << round;
+    }
+    // A start keeps the containers it finds, with what they hold.
+    AnimationContainer* kept = AnimationContainer::getInstance();
+    ASSERT_TRUE(app->StartTacticLevel("battle.mpa", false));
+    EXPECT_EQ(AnimationContainer::getInstance(), kept);
 }
 
 TEST_F(ShellWiring, AMapThatDoesNotLoadIsReportedAndLeavesNoLevel)

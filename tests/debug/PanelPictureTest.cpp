@@ -7,12 +7,16 @@
 
 #include "debug/panels/Panels.h"
 #include "debug/visualisers/DebugManager.h"
+#include "engine/factory/EnumTables.h"
 #include "map/roads/SplineObject.h"
 #include "tacticai/ai/TLWarAI.h"
 #include "tacticai/path/PathFindMap.h"
 #include "tacticai/path/TacticPassabilityMap.h"
 #include "tacticlevel/level/LevelWarAI.h"
 #include "tacticlevel/level/TLPlayer.h"
+#include "units/core/TLBaseUnit.h"
+#include "units/manager/TLUnitManager.h"
+#include "units/weapons/TLCannonRecoilUnit.h"
 #include "platform/gfx/Image.h"
 #include "support/PictureCompare.h"
 
@@ -240,4 +244,43 @@ TEST(DebugPanelsOnABattle, ALevelChangeTakesTheBarsAndTheNextLevelsUnitsGetTheir
             if (units->getUnit(i)->getSquad() != squad) hidden += !panel->getPanel(units->getUnit(i))->isVisible();
     }
     EXPECT_GT(hidden, 0) << "the bars of the men off the screen are hidden";
+}
+
+TEST(DebugPanelsOnABattle, ATanksGunLineListsTheElevationStepOfEachOfItsGuns)
+{
+    paneltest::PanelBattle battle(paneltest::BattlePlan{});
+    if (battle.noDevice) GTEST_SKIP() << battle.why;
+    ASSERT_TRUE(battle.ready) << battle.why;
+    TLUnitManager* manager = TLUnitManager::getInstance();
+    TLBaseUnit* man = manager->getSquad(0)->getUnit(0);
+    TLBaseSquad* tanks = manager->createSquad("tank_medium", man->getPlayerId(), false);
+    ASSERT_NE(tanks, nullptr);
+    ASSERT_GT(tanks->getUnitCount(), 0);
+    TLBaseUnit* tank = tanks->getUnit(0);
+    tank->setPosition(man->getPosition() + Vector3(8.0f, 0.0f, 0.0f));
+    battle.lookAt(tanks);
+
+    // The turret's two guns and the hull's machine gun, at every depth, each with its own step.
+    SubUnitsFilter filter;
+    filter.setFlag(SubUnitsFilter::MATCH_TYPE, true);
+    filter.unitType = UnitType::CannonRecoil;
+    PtrArray guns;
+    tank->findSubUnits(filter, &guns);
+    ASSERT_EQ(guns.getCount(), 3);
+    std::wstring expected = L"PrevAngle: ";
+    for (int g = 0; g < guns.getCount(); ++g) {
+        auto* gun = dynamic_cast<TLCannonRecoilUnit*>(guns.get<TLBaseUnit>(g));
+        ASSERT_NE(gun, nullptr);
+        gun->setElevationStep(2 * g + 2);
+        expected += std::to_wstring(2 * g + 2) + L" ";
+    }
+    DbxVisUnitPanelnmspc::UnitPanel units;
+    units.draw();
+    ASSERT_NE(units.lineOf(tank, "CannonPrevAngle"), nullptr);
+    EXPECT_EQ(units.lineOf(tank, "CannonPrevAngle")->getCaption(), expected);
+    EXPECT_EQ(units.lineOf(man, "CannonPrevAngle")->getCaption(), L"") << "a soldier carries no guns";
+    // The line follows the steps at every draw.
+    dynamic_cast<TLCannonRecoilUnit*>(guns.get<TLBaseUnit>(0))->setElevationStep(0);
+    units.draw();
+    EXPECT_EQ(units.lineOf(tank, "CannonPrevAngle")->getCaption(), L"PrevAngle: 0 4 6 ");
 }

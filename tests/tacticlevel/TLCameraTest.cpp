@@ -297,6 +297,27 @@ TEST_F(CameraTest, AnEyeUnderThePivotPlaneMovesAndTurnsWithoutTippingTheViewToTh
     EXPECT_TRUE(finite(camera->getPosition()));
 }
 
+TEST_F(CameraTest, MovingOverAGroundPointBringsThePivotAboveItWithTheSameTiltAndDistance)
+{
+    leveltest::VariableScope limits(tlvars::tl_camLimit, "200 600 300");
+    const struct {
+        float x, z;
+    } points[] = {{1000, -1000}, {250, -1750}, {1800, -300}};
+    for (const auto& p : points) {
+        view(Vector3(600, 600, -400), Vector3(600, TLCamera::getPivotHeight(), -600));
+        const Vector3 direction = camera->getDirection();
+        Vector3 pivot;
+        ASSERT_TRUE(camera->getPivotPoint(pivot));
+        const float reach = (camera->getPosition() - pivot).length();
+        camera->moveOverPoint(p.x, p.z);
+        ASSERT_TRUE(camera->getPivotPoint(pivot)) << p.x << " " << p.z;
+        EXPECT_NEAR(pivot.x, p.x, 1e-2) << p.z;
+        EXPECT_NEAR(pivot.z, p.z, 1e-2) << p.x;
+        EXPECT_NEAR(camera->getDirection().dotProduct(direction), 1.0f, 1e-4) << p.x << " " << p.z;
+        EXPECT_NEAR((camera->getPosition() - pivot).length(), reach, 1e-2) << p.x << " " << p.z;
+    }
+}
+
 TEST_F(CameraTest, TheGamesCameraSettingsKeepTheFirstMapsGroundInViewAtEveryZoom)
 {
     // The limits and planes as the game's configuration sets them, the view the first map's camera file holds.

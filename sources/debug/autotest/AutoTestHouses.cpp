@@ -9,6 +9,7 @@
 #include "map/houses/HouseManager.h"
 #include "physics/game/PhysicManager.h"
 #include "render/scene/SceneManager.h"
+#include "tacticlevel/camera/TLCamera.h"
 #include "tacticlevel/level/CTacticLevel.h"
 #include "units/weapons/CShotManager.h"
 #include "units/weapons/GunsManager.h"
@@ -54,7 +55,11 @@ public:
 
     void tearDown() override
     {
-        if (CBrenmoor* app = CBrenmoor::getInstance()) app->EndTacticLevel();
+        CBrenmoor* app = CBrenmoor::getInstance();
+        if (!app) return;
+        app->EndTacticLevel();
+        // Every model of every house type stays cached in the two containers; the next level makes them anew.
+        app->DeleteModelContainers();
     }
 
     /// One shot of the test weapon at the target, from `height` straight above it; always true.
@@ -78,6 +83,7 @@ public:
         CPPUNIT_ASSERT_MESSAGE("the editor did not start", level && houses && level->getLandscape());
         const LandHeightGrid& grid = level->getLandscape()->heights();
         Vector3 point(0.5f * float(grid.width()) * grid.tileSize(), 0, -0.5f * float(grid.height()) * grid.tileSize());
+        if (TLCamera* camera = level->getCamera()) camera->moveOverPoint(point.x, point.z);
         if (Physics::PhysicManager* physics = Physics::PhysicManager::getInstance()) point.y = physics->getGroundHeight(point);
 
         std::vector<std::string> names;
@@ -116,6 +122,8 @@ public:
                 if (!description.empty()) findings.descriptions[name] += description;
                 autotests::RunGameSteps(steps(50));
                 houses->deleteHouse(house);
+                // The house's pieces and whatever the blasts threw about go with it: the next house starts on bare ground.
+                if (Physics::PhysicManager* physics = Physics::PhysicManager::getInstance()) physics->destroyAllObjects();
                 if (CSceneManager* scene = level->getSceneManager()) scene->destroyParticleSystems(false);
                 autotests::RunGameSteps(steps(10));
             } catch (const std::exception&) {

@@ -167,7 +167,11 @@ public:
 
     void tearDown() override
     {
-        if (CBrenmoor* app = CBrenmoor::getInstance()) app->EndTacticLevel();
+        CBrenmoor* app = CBrenmoor::getInstance();
+        if (!app) return;
+        app->EndTacticLevel();
+        // Every model the fight loaded stays cached in the two containers; the next level makes them anew.
+        app->DeleteModelContainers();
     }
 
     void testAll()

@@ -20,6 +20,7 @@
 #include "units/query/UnitFilter.h"
 #include "units/squads/TLBaseSquad.h"
 #include "units/vehicles/TLTankUnit.h"
+#include "units/weapons/TLCannonRecoilUnit.h"
 
 #include <cmath>
 
@@ -149,6 +150,17 @@ void UnitPanel::draw()
                 // A tank a mission drives along its path keeps the speed the script gives it.
                 writeField("TankSpeedScriptControl", [&](debugvis::PanelText& o) { o << "speedScrCtrl:" << vehicle->isOnScriptedPath(); });
             }
+            // Each gun's elevation steps above its ballistic aim, raised after its shots hit the ground short.
+            writeField("CannonPrevAngle", [&](debugvis::PanelText& o) {
+                SubUnitsFilter filter;
+                filter.setFlag(SubUnitsFilter::MATCH_TYPE, true);
+                filter.unitType = UnitType::CannonRecoil;
+                PtrArray guns;
+                unit->findSubUnits(filter, &guns);
+                o << "PrevAngle: ";
+                for (int g = 0; g < guns.getCount(); ++g)
+                    if (auto* gun = dynamic_cast<TLCannonRecoilUnit*>(guns.get<TLBaseUnit>(g))) o << gun->getElevationStep() << " ";
+            });
         }
         writeField("LeaderSquad", [&](debugvis::PanelText& o) { o << (squad && squad->getLeader(false) == unit ? "LeaderSquad" : ""); });
         const bool formationLeader = leadsFormation(unit, squad);

@@ -248,8 +248,7 @@ void PhysicManager::clearLevel()
     if (contactSink) contactSink->clear();
     if (scene)
         for (int k = 0; k < DebugLineKindCount; ++k) scene->removeDebugLines(static_cast<DebugLineKind>(k));
-    destroyDeadPOs();
-    while (!objects.empty()) destroyPhysicObject(objects.back());
+    destroyAllObjects();
     deleteObject(groundObject);
     deleteObject(waterObject);
     world->clear();
@@ -257,6 +256,13 @@ void PhysicManager::clearLevel()
     destroyDeadPOs();
     dropEmptyInstanceSets(true);
     world->sync();
+}
+
+void PhysicManager::destroyAllObjects()
+{
+    destroyDeadPOs();
+    // One at a time from the back, as a release would: instance rows are blanked and shapes leave the space.
+    while (!objects.empty()) destroyPhysicObject(objects.back());
 }
 
 void PhysicManager::releaseAll()

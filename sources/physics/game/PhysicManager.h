@@ -72,6 +72,9 @@ public:
     /// ignored. Always true.
     bool releasePhysicObject(PhysicObject* object);
     void clearLevel();
+    /// Deletes the released objects, then every object still listed, leaving the list empty; the terrain, the water,
+    /// the affectors and the world stay, so the level plays on (its holders must have given their objects up).
+    void destroyAllObjects();
     void releaseAll();
     bool onBodySynced(Phisics::Body* body) override;
 

@@ -111,6 +111,8 @@ public:
     void pitchAndYaw(const Vector3& v);
     void pitchAndTurn(const Vector3& v);
     void centreOn(const Vector3& point);
+    /// Brings the view over the ground point (x, z) as centreOn does: tilt and distance stay (the house audit looks there).
+    void moveOverPoint(float x, float z) { centreOn(Vector3(x, getPivotHeight(), z)); }
     void resetView();
     void cycleMode();
     void follow(CameraSubject* subject);

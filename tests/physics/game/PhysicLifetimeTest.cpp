@@ -199,6 +199,37 @@ TEST_F(GamePhysics, ClearingTheLevelLeavesAnEmptyWorld)
     EXPECT_TRUE(physics->getWorld()->bodies.empty());
 }
 
+TEST_F(GamePhysics, DestroyingAllObjectsEmptiesTheListAndKeepsTheGroundAndTheWorldWorking)
+{
+    ASSERT_TRUE(load("all", kCrate));
+    physics->rebuildTerrain();
+    PhysicObject* ground = physics->getGroundObject();
+    ASSERT_NE(ground, nullptr);
+    physics->getWorld()->sync();
+    const size_t groundShapes = physics->getSpace()->shapes.size();
+    for (int i = 0; i < 4; ++i) make("all\\C", Vector3(i * 3.0f, 10, 0));
+    ASSERT_EQ(physics->getObjects().size(), 4u);
+    PhysicObject* released = physics->getObjects().front();
+    physics->releasePhysicObject(released);
+    const std::vector<PhysicObject*> before = physics->getObjects();
+    physics->destroyAllObjects();
+    EXPECT_TRUE(physics->getObjects().empty());
+    for (PhysicObject* o : before) EXPECT_FALSE(physics->isAlive(o));
+    EXPECT_EQ(physics->getGroundObject(), ground);
+    // A holder that releases its object afterwards, and the next update, find nothing of them.
+    physics->releasePhysicObject(before.back());
+    physics->update(1.0f / 30);
+    EXPECT_TRUE(physics->getObjects().empty());
+    physics->getWorld()->sync();
+    EXPECT_EQ(physics->getSpace()->shapes.size(), groundShapes) << "a shape of a destroyed object stays";
+    // The manager goes on making and stepping objects.
+    PhysicObject* next = make("all\\C", Vector3(0, 10, 0));
+    ASSERT_NE(next, nullptr);
+    physics->update(1.0f / 30);
+    EXPECT_TRUE(physics->isAlive(next));
+    EXPECT_EQ(physics->getObjects().size(), 1u);
+}
+
 TEST_F(GamePhysics, TheWorldIsSetUpForBattle)
 {
     Phisics::World& world = *physics->getWorld();
