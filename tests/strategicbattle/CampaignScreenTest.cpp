@@ -65,9 +65,11 @@
 #include "CampaignGame.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 using namespace campaigngame;
 
@@ -820,6 +822,48 @@ TEST(CampaignScreen, ThePlayersRichTextBoxesShowTheirWordsTitleAndButtonsAndProc
     gui.showHyperTextBox("", "IDS_MSG_OnPersonHiring", {{"person", L"Hired"}}, "");
     EXPECT_FALSE(boxes.isVisible()) << "a box was shown with nobody to answer it";
     players.setMyPlayerAIEnabled(false);
+}
+
+// A box's Proceed runs a script its message record or a save brought, so it runs in the campaign's confined state:
+// each way out of it is refused with a reported error, a script that never ends is stopped by the budget, and the
+// campaign's scripts work on after them.
+TEST(CampaignScreen, ARichTextBoxsProceedScriptCannotLeaveTheConfinedState)
+{
+    RUN_IN_A_FRESH_PROCESS();
+    StartedCampaign run;
+    ASSERT_NE(run.session, nullptr);
+    const std::filesystem::path marker = std::filesystem::temp_directory_path() / ("tarnvale-proceed-" + std::to_string(::getpid()));
+    std::filesystem::remove(marker);
+    const std::string quoted = ScriptMgr::LuaQuote(marker.string());
+    const std::string escapes[] = {
+        "os.execute('touch ' .. " + quoted + ")",
+        "io.open(" + quoted + ", 'w'):write('x')",
+        "require('os').execute('touch ' .. " + quoted + ")",
+        "loadfile(" + quoted + ")()",
+        "dofile(" + quoted + ")",
+        "debug.getregistry()",
+        "loadstring('\\27Lua\\81\\0')()",
+        "while true do end",
+    };
+    CSLSelectHelper::getInstance()->clearSelection(false);
+    MsgBoxHT& boxes = GetMsgBoxHT();
+    boxes.clear();
+    SLPlayerGuiFace& gui = SLPlayerGuiFace::get();
+    for (const std::string& escape : escapes) {
+        SCOPED_TRACE(escape);
+        LogCapture log;
+        gui.showHyperTextBox("", "IDS_MSG_OnSquadsDoneMsgBox", {{"city", L"Squadholm", ""}}, "Yes|" + escape);
+        MsgBoxHT::Box* box = boxes.getCurrentBox();
+        ASSERT_NE(box, nullptr);
+        campaignscreen::press(boxes, box->getElementName() + "/Yes");
+        EXPECT_FALSE(std::filesystem::exists(marker)) << "the script reached the file system";
+        EXPECT_TRUE(log.contains("", "ERROR")) << "the refusal was not reported";
+    }
+    EXPECT_FALSE(boxes.isVisible());
+    ASSERT_EQ(ScriptMgr::ScriptManager::getInstance()->doString("proceed_after_escapes = 6 * 7"), ScriptMgr::ScriptManager::Ok);
+    EXPECT_EQ(ScriptMgr::ScriptManager::getInstance()->doString("assert(proceed_after_escapes == 42)"), ScriptMgr::ScriptManager::Ok);
+    EXPECT_EQ(ScriptMgr::ScriptManager::getInstance()->doString("assert(os == nil or os.execute == nil)"), ScriptMgr::ScriptManager::Ok);
+    std::filesystem::remove(marker);
 }
 
 // The map's selection opens the middle panel's window of what it selected: a person of the player's shows the person
