@@ -46,14 +46,7 @@ backtrace_state* g_bt = nullptr;
 void ignoreError(void*, const char*, int) {}
 #endif
 
-void copyText(char* dst, size_t size, const char* src)
-{
-    if (!size) return;
-    size_t n = src ? std::strlen(src) : 0;
-    if (n >= size) n = size - 1;
-    if (n) std::memcpy(dst, src, n);
-    dst[n] = '\0';
-}
+void copyText(char* dst, size_t size, const char* src) { FixedText(dst, size).text(src); }
 
 void baseName(char* dst, size_t size, const char* path)
 {
@@ -61,21 +54,7 @@ void baseName(char* dst, size_t size, const char* path)
     copyText(dst, size, slash ? slash + 1 : path);
 }
 
-struct DemangleSink {
-    char* dst;
-    size_t size;
-    size_t used;
-};
-
-void takeDemangledPiece(const char* piece, size_t n, void* opaque)
-{
-    DemangleSink& sink = *static_cast<DemangleSink*>(opaque);
-    size_t room = sink.size - 1 - sink.used;
-    if (n > room) n = room;
-    std::memcpy(sink.dst + sink.used, piece, n);
-    sink.used += n;
-    sink.dst[sink.used] = '\0';
-}
+void takeDemangledPiece(const char* piece, size_t n, void* opaque) { static_cast<FixedText*>(opaque)->text(piece, n); }
 
 // Runs inside the fault handler, so it must not touch the heap (__cxa_demangle does); a name the
 // demangler cannot read, or one so long that its work would strain the signal stack, stays as it is.
@@ -86,8 +65,8 @@ void demangleInto(char* dst, size_t size, const char* name)
     if (!name || !*name) return;
 #if TARNVALE_HAVE_DEMANGLE_CALLBACK
     if (std::strlen(name) < 1024) {
-        DemangleSink sink{dst, size, 0};
-        if (__gcclibcxx_demangle_callback(name, takeDemangledPiece, &sink) == 0) return;
+        FixedText text(dst, size);
+        if (__gcclibcxx_demangle_callback(name, takeDemangledPiece, &text) == 0) return;
     }
 #endif
     copyText(dst, size, name);
@@ -374,10 +353,12 @@ FixedText::FixedText(char* buffer, size_t size) : m_buffer(buffer), m_size(size)
     if (m_size) m_buffer[0] = '\0';
 }
 
-FixedText& FixedText::text(const char* s)
+FixedText& FixedText::text(const char* s) { return s ? text(s, std::strlen(s)) : *this; }
+
+FixedText& FixedText::text(const char* s, size_t n)
 {
-    if (!m_size || !s) return *this;
-    while (*s && m_used + 1 < m_size) m_buffer[m_used++] = *s++;
+    if (!m_size) return *this;
+    for (size_t i = 0; i < n && m_used + 1 < m_size; ++i) m_buffer[m_used++] = s[i];
     m_buffer[m_used] = '\0';
     return *this;
 }

@@ -38,6 +38,8 @@ class FixedText {
 public:
     FixedText(char* buffer, size_t size);
     FixedText& text(const char* s);
+    /** The first n characters of s (a demangler hands its text out in pieces that do not end with a NUL). */
+    FixedText& text(const char* s, size_t n);
     /** Upper-case hexadecimal, zero-padded to at least `digits` digits. */
     FixedText& hex(uint64_t value, int digits);
     /** Decimal, zero-padded to at least `digits` digits. */

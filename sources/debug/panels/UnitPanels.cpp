@@ -19,6 +19,7 @@
 #include "units/manager/TLUnitManager.h"
 #include "units/query/UnitFilter.h"
 #include "units/squads/TLBaseSquad.h"
+#include "units/vehicles/TLCannonUnit.h"
 #include "units/vehicles/TLTankUnit.h"
 #include "units/weapons/TLCannonRecoilUnit.h"
 
@@ -152,14 +153,11 @@ void UnitPanel::draw()
             }
             // Each gun's elevation steps above its ballistic aim, raised after its shots hit the ground short.
             writeField("CannonPrevAngle", [&](debugvis::PanelText& o) {
-                SubUnitsFilter filter;
-                filter.setFlag(SubUnitsFilter::MATCH_TYPE, true);
-                filter.unitType = UnitType::CannonRecoil;
-                PtrArray guns;
-                unit->findSubUnits(filter, &guns);
+                std::vector<TLBaseUnit*> guns;
+                vehicles::collectWeapons(*unit, guns);
                 o << "PrevAngle: ";
-                for (int g = 0; g < guns.getCount(); ++g)
-                    if (auto* gun = dynamic_cast<TLCannonRecoilUnit*>(guns.get<TLBaseUnit>(g))) o << gun->getElevationStep() << " ";
+                for (TLBaseUnit* part : guns)
+                    if (auto* gun = dynamic_cast<TLCannonRecoilUnit*>(part)) o << gun->getElevationStep() << " ";
             });
         }
         writeField("LeaderSquad", [&](debugvis::PanelText& o) { o << (squad && squad->getLeader(false) == unit ? "LeaderSquad" : ""); });
