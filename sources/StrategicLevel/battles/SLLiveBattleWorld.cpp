@@ -52,6 +52,13 @@ SLCity* liveCity(int id)
     return cities ? cities->getCityById(id) : nullptr;
 }
 
+/// The city's works, when the fortifications' face is the manager that keeps them (a test's face keeps none).
+SLFortification* liveFortification(int cityId)
+{
+    auto* forts = dynamic_cast<SLFortificationManager*>(&SLFortificationsFace::get());
+    return forts ? forts->get(cityId) : nullptr;
+}
+
 SLArmy* liveArmy(const SLArmyRef& ref, bool create)
 {
     SLArmyLookup* lookup = SLArmyLookup::get();
@@ -80,8 +87,7 @@ bool SLLiveBattleWorld::isLocalPlayerAI() const
 
 void SLLiveBattleWorld::holdFortification(int cityId, int personId, bool on)
 {
-    auto* forts = dynamic_cast<SLFortificationManager*>(&SLFortificationsFace::get());
-    SLFortification* fort = forts ? forts->get(cityId) : nullptr;
+    SLFortification* fort = liveFortification(cityId);
     if (!fort) return;
     on ? fort->use(personId) : fort->release();
 }
@@ -237,8 +243,7 @@ void SLLiveBattleWorld::collectSquadsInReachOfCity(int cityId, bool fortificatio
     if (own) out.addAll(own->getSquads());
     const Vector3 at = fortification ? SLFortificationsFace::get().getPos(cityId) : c->getPos();
     // The works draw in the owner's persons within their own battle ring.
-    const auto* forts = fortification ? dynamic_cast<const SLFortificationManager*>(&SLFortificationsFace::get()) : nullptr;
-    const SLFortification* fort = forts ? forts->get(cityId) : nullptr;
+    const SLFortification* fort = fortification ? liveFortification(cityId) : nullptr;
     addPersonsInReach(c->PlayerId, at, fort ? fort->getBattleRadius() : slcvars::ai_slFortBattleRad->getFloat(), out, -1);
 }
 

@@ -14,6 +14,8 @@
 #include "gui/overlays/OverlayManager.h"
 #include "gui/widgets/ButtonGuiElement.h"
 
+#include <algorithm>
+
 namespace sldiplomacy {
 
 gui_elements::GuiElement* windowElement(const std::string& name) { return gui_elements::findGameElement(name); }
@@ -106,6 +108,10 @@ void setFlagButtonMaterials(gui_elements::GuiElement* button, const std::string&
     b->setHiliteUpMaterial(base + "_uphl");
     b->setUpMaterial(base + "_up");
 }
+
+int tableRows(size_t nations) { return int(std::clamp<size_t>(nations, 1, kMaxTableRows)); }
+
+float tableHeight(int rows) { return 90.0f + 52.0f * float(rows - 1) + 1.0f; }
 
 std::vector<SLPlayer*> tableNations()
 {

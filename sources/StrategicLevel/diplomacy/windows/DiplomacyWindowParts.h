@@ -35,6 +35,11 @@ void lowerUnderSiblings(const std::string& panel, const std::string& name);
 void setFlagButtonMaterials(gui_elements::GuiElement* button, const std::string& base);
 /// The players a window lists: the players table without the players named "Neutral" and "Rebel", in order.
 std::vector<SLPlayer*> tableNations();
+/// The rows a table draws for its nations: one a nation, at least one, and room for eight at most.
+constexpr int kMaxTableRows = 8;
+int tableRows(size_t nations);
+/// The height of a table's column lines from the header's top down to the last of its `rows` rows.
+float tableHeight(int rows);
 /// The piece after the last "_" of an element's name (a nation key or a number); empty when none.
 std::string lastNamePiece(const std::string& name);
 /// "sl_diplomacy_flag_" + the key in lower case.

@@ -16,7 +16,6 @@
 #include "gui/GuiContainer.h"
 #include "gui/game/SLQuestManager.h"
 
-#include <algorithm>
 #include <cmath>
 
 using sldiplomacy::placeElement;
@@ -33,7 +32,6 @@ const char* const kIconTemplate = "sl_diplomacy_relations_icon_tmpl";
 const char* const kRowFlag = "sl_diplomacy_relations_vflag_btn_";
 const char* const kColumnFlag = "sl_diplomacy_relations_hflag_btn_";
 const char* const kLegend = "sl_diplomacy_relations_legend";
-constexpr int kMaxNations = 8;         ///< the rows the eight horizontal lines close
 constexpr float kLegendGap = 14.0f;    ///< between the table and its legend, and below the legend
 
 const SLPlayer* relationsPlayer(int id)
@@ -103,8 +101,8 @@ SLDiplomacyRelationsGUI::SLDiplomacyRelationsGUI() : CSLBasePanel(kRelationsPane
     const std::vector<SLPlayer*> nations = sldiplomacy::tableNations();
     // The grid is drawn for as many nations as the table has (it has room for eight): the flags' column and one
     // column and one row for each, the lines as long as the table, and the legend of the cells' relations under it.
-    const int drawn = std::clamp(int(nations.size()), 1, kMaxNations);
-    const float width = 50.7f * float(drawn + 1) + 1.0f, height = 90.0f + 52.0f * float(drawn - 1) + 1.0f;
+    const int drawn = sldiplomacy::tableRows(nations.size());
+    const float width = 50.7f * float(drawn + 1) + 1.0f, height = sldiplomacy::tableHeight(drawn);
     for (int k = 0; k < 10; ++k) {
         const std::string name = "sl_diplomacy_relations_table_line_vert_" + std::to_string(k);
         if (gui_elements::GuiElement* line = placeElement(kLineTemplate, name, kRelationsPanel, 39.0f + 50.7f * float(k), 58.0f)) {

@@ -13,8 +13,6 @@
 
 #include <lua.hpp>
 
-#include <algorithm>
-
 using sldiplomacy::placeElement;
 using sldiplomacy::setElementShown;
 using sldiplomacy::windowElement;
@@ -66,8 +64,9 @@ SLDiplomacyStatsGUI::SLDiplomacyStatsGUI() : CSLBasePanel(kStatsPanel)
         }
     };
     // As many rows as the table has nations (there is room for eight), the columns' lines down to the last of them.
-    const int rows = std::clamp(int(sldiplomacy::tableNations().size()), 1, 8);
-    const float height = 90.0f + 52.0f * float(rows - 1) + 1.0f;
+    const std::vector<SLPlayer*> nations = sldiplomacy::tableNations();
+    const int rows = sldiplomacy::tableRows(nations.size());
+    const float height = sldiplomacy::tableHeight(rows);
     for (int k = 0; k < 8; ++k) line("sl_diplomacy_stats_table_line_vert_" + std::to_string(k), 39.0f + 65.0f * float(k), 58.0f, 2, height, true);
     for (int k = 0; k < 8; ++k)
         line("sl_diplomacy_stats_table_line_horiz_" + std::to_string(k), 40.0f, 148.0f + 52.0f * float(k), 455, 1, k < rows);
@@ -75,7 +74,7 @@ SLDiplomacyStatsGUI::SLDiplomacyStatsGUI() : CSLBasePanel(kStatsPanel)
     setElementShown("sl_diplomacy_stats_my_player_sel_row", false);
     const float columnLeft[] = {105.0f, 170.0f, 235.0f, 300.0f, 365.0f, 430.0f};
     float y = 107.0f;
-    for (const SLPlayer* p : sldiplomacy::tableNations()) {
+    for (const SLPlayer* p : nations) {
         const std::string& key = p->getNationKey();
         m_keys.push_back(key);
         if (gui_elements::GuiElement* flag = placeElement("sl_diplomacy_flag_btn_tmpl", kFlagPrefix + key, kStatsPanel, 48.0f, y - 5.0f)) {

@@ -283,14 +283,13 @@ void CStrategicPassabilityMap::setShownLayer(int layerNumber)
     m_shownLayer = layerNumber == Sea || layerNumber == Land ? layerNumber : None;
     // Showing a layer is how a developer edits it: the file is written so the edits keep.
     if (m_shownLayer != None) layer(m_shownLayer).save();
-    m_drawing = m_shownLayer != None;
-    if (m_view) m_view->setDrawing(m_drawing);
+    if (m_view) m_view->setDrawing(isDrawing());
 }
 
 void CStrategicPassabilityMap::setView(SLPassabilityView* view)
 {
     m_view = view;
-    if (m_view) m_view->setDrawing(m_drawing);
+    if (m_view) m_view->setDrawing(isDrawing());
 }
 
 void CStrategicPassabilityMap::toggleCellAt(const Vector3& p)

@@ -158,7 +158,7 @@ public:
     void setShownLayer(int layer);
     int getShownLayer() const { return m_shownLayer; }
     /// Whether the debug view draws: on exactly while a layer is shown.
-    bool isDrawing() const { return m_drawing; }
+    bool isDrawing() const { return m_shownLayer != None; }
     /// The render object that draws the shown layer (owned by its scene; null takes it away).
     void setView(SLPassabilityView* view);
     /// Toggles the cell under the point in the shown layer (nothing outside the grid or with no layer shown).
@@ -188,7 +188,6 @@ private:
     Vector3 m_min{0, 0, 0};
     Vector3 m_max{0, 0, 0};
     int m_shownLayer = None;
-    bool m_drawing = false;
     SLPassabilityView* m_view = nullptr;
     std::vector<SLTerritoryRule> m_rules;
     std::vector<Vector3> m_route;  ///< the route buffer every search reuses
