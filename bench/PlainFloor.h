@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -64,10 +64,6 @@ inline std::vector<PlainRecord> readRecords(const std::string& text)
     return records;
 }
 
-}  // namespace bench
-
-namespace bench {
-
 /**
  * The textbook fight step: each man finds his nearest enemy by testing every one, walks towards
  * him while out of range and fires when in range. What a battle step must do at the least.
@@ -105,10 +101,6 @@ struct PlainFight {
     }
 };
 
-}  // namespace bench
-
-namespace bench {
-
 /// The textbook march: each mover goes straight for its goal at its speed and stops there.
 struct PlainMarch {
     struct Mover {
@@ -132,10 +124,6 @@ struct PlainMarch {
     }
 };
 
-}  // namespace bench
-
-namespace bench {
-
 /// The bytes of a file read whole with stdio: the floor of any load of it. 0 when it cannot be read.
 inline size_t readWhole(const std::string& path, std::vector<char>& into)
 {
@@ -157,10 +145,6 @@ inline void writeWhole(const std::string& path, const std::vector<char>& bytes)
         std::fclose(f);
     }
 }
-
-}  // namespace bench
-
-namespace bench {
 
 /// Every file under `folder` read whole, their sizes added: the floor of a load of them. 0 when none is found.
 inline size_t readFolder(const std::string& folder)
