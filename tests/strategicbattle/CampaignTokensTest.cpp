@@ -4,9 +4,12 @@
 #include "StrategicLevel/map/faces/CityFace.h"
 #include "StrategicLevel/map/shell/CStrategicLevel.h"
 #include "StrategicLevel/map/tokens/SLFish.h"
+#include "StrategicLevel/session/SLTokenAnimations.h"
+#include "platform/Clock.h"
 #include "app/GameSaves.h"
 #include "platform/Text.h"
 #include "render/objects/ObjFileRenderObject.h"
+#include "render/objects/PolylineRenderObject.h"
 #include "render/objects/Renderable.h"
 #include "render/scene/SceneManager.h"
 
@@ -19,6 +22,31 @@ using campaigngame::Game;
 using campaigngame::GameRoot;
 
 namespace {
+
+/// The campaign's session as it runs now (a load may have put another in its place).
+StrategicSession* session()
+{
+    CStrategicLevel* level = CStrategicLevel::getInstance();
+    return level ? dynamic_cast<StrategicSession*>(level->getHost()) : nullptr;
+}
+
+/// The program in a game root of its own, with the campaign started and a frame drawn for every step.
+struct CampaignOnTheMap {
+    GameRoot root;
+    Game game;
+    bool started = game.start() && game.startCampaignWithEveryFrame() && session() != nullptr;
+};
+
+/// The game saved to `file` and loaded from it, and three frames run on the loaded one.
+void saveAndLoad(Game& game, const std::string& file)
+{
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    std::wstring error;
+    ASSERT_TRUE(CurrentGameSaves().saveGame(file, error)) << plat::wideToUtf8(error);
+    ASSERT_TRUE(CurrentGameSaves().loadGame(file, error)) << plat::wideToUtf8(error);
+    game.runUntil([] { return false; }, 3);
+    ASSERT_NE(session(), nullptr);
+}
 
 bool isPersonToken(const SLFish& token) { return dynamic_cast<const SLPersonFish*>(&token) != nullptr; }
 
@@ -51,15 +79,9 @@ void expectStandsOnTheMap(const SLPerson& person, const CSceneManager& scene)
 TEST(CampaignTokens, APersonHiredOnTheRunningMapStandsThereWithHisFigureAfterALoadTooAndGoesWithHisDischarge)
 {
     RUN_IN_A_FRESH_PROCESS();
-    GameRoot root;
-    Game game;
-    ASSERT_TRUE(game.start());
-    ASSERT_TRUE(game.startCampaignWithEveryFrame());
-    const auto session = [] {
-        CStrategicLevel* level = CStrategicLevel::getInstance();
-        return level ? dynamic_cast<StrategicSession*>(level->getHost()) : nullptr;
-    };
-    ASSERT_NE(session(), nullptr);
+    CampaignOnTheMap run;
+    ASSERT_TRUE(run.started);
+    Game& game = run.game;
     const CSceneManager& scene = *CStrategicLevel::getInstance()->getSceneManager();
     SLPlayersManager& players = *SLPlayersManager::getInstance();
     SLPlayer& me = *players.getPlayer(players.getMyPlayerId());
@@ -79,12 +101,8 @@ TEST(CampaignTokens, APersonHiredOnTheRunningMapStandsThereWithHisFigureAfterALo
         expectStandsOnTheMap(*hired, scene);
     }
 
-    std::filesystem::create_directories("Saves");
-    std::wstring error;
-    ASSERT_TRUE(CurrentGameSaves().saveGame("Saves/hired.sav", error)) << plat::wideToUtf8(error);
-    ASSERT_TRUE(CurrentGameSaves().loadGame("Saves/hired.sav", error)) << plat::wideToUtf8(error);
-    game.runUntil([] { return false; }, 3);
-    ASSERT_NE(session(), nullptr);
+    saveAndLoad(game, "Saves/hired.sav");
+    ASSERT_FALSE(HasFatalFailure());
     SLPerson* loaded = session()->getPersons()->getPerson(id);
     ASSERT_NE(loaded, nullptr);
     ASSERT_TRUE(loaded->isInGame());
@@ -103,4 +121,70 @@ TEST(CampaignTokens, APersonHiredOnTheRunningMapStandsThereWithHisFigureAfterALo
     EXPECT_EQ(loaded->getFish(), nullptr);
     EXPECT_EQ(listed(now, shape), 0);
     EXPECT_EQ(listed(now, figure), 0);
+}
+
+namespace {
+
+uint32_t markColour(const SLPerson& person)
+{
+    const SLFish* token = person.getFish();
+    const auto* shape = token ? dynamic_cast<const CPolyLineRenderObject*>(token->getModel()) : nullptr;
+    return shape ? shape->getFillColour() : 0u;
+}
+
+/// The colour of the player's nation on the map: the fill of one of his cities' tokens; 0 when he holds none.
+uint32_t nationColour(const StrategicSession& session, int playerId)
+{
+    for (int city = 0; city < SLCityFace::get().getCityCount(); ++city) {
+        if (SLCityFace::get().getCityOwner(city) != playerId) continue;
+        const SLFish* token = SLFishManager::getInstance()->getFish(session.getCityTokens()[size_t(city)]);
+        if (const auto* disc = token ? dynamic_cast<const CPolyLineRenderObject*>(token->getModel()) : nullptr)
+            return disc->getFillColour();
+    }
+    return 0u;
+}
+
+}  // namespace
+
+// A person who goes over to another nation without leaving the map (a hire of someone in another's service, a
+// script) kept the mark he was given when he came onto it, so he stood in his former master's colour.
+TEST(CampaignTokens, APersonWhoGoesOverToAnotherNationOnTheMapTakesItsColourAtOnceAndAfterALoad)
+{
+    RUN_IN_A_FRESH_PROCESS();
+    CampaignOnTheMap run;
+    ASSERT_TRUE(run.started);
+    Game& game = run.game;
+    SLPlayersManager& players = *SLPlayersManager::getInstance();
+    SLPlayer& me = *players.getPlayer(players.getMyPlayerId());
+    const uint32_t mine = nationColour(*session(), me.getId());
+    ASSERT_NE(mine, 0u);
+
+    SLPerson* turned = nullptr;
+    for (SLPerson* p : session()->getPersons()->getPersons())
+        if (!turned && p->isInGame() && p->getPlayer() && p->getPlayer() != &me && markColour(*p) != 0u) turned = p;
+    ASSERT_NE(turned, nullptr) << "no person of another nation stands on the map";
+    SLPlayer& former = *turned->getPlayer();
+    ASSERT_NE(nationColour(*session(), former.getId()), mine);
+    EXPECT_EQ(markColour(*turned), nationColour(*session(), former.getId()));
+
+    // He goes over while his mark blinks: the blink ends in his new colour, not the one it began on.
+    const SLFish* token = turned->getFish();
+    SLTokenAnimations& blinks = *SLTokenAnimations::getInstance();
+    const int64_t now = plat::processMs();
+    ASSERT_TRUE(blinks.play(token->getSlot(), "PersonLevelUp", 1.0f, now));
+    former.removePerson(turned->getId());
+    me.hirePerson(turned, turned->getPos());
+    ASSERT_EQ(turned->getFish(), token) << "he left the map; this is not the case under test";
+    game.runUntil([] { return false; }, 1);
+    blinks.update(now + 60000);
+    EXPECT_EQ(markColour(*turned), mine) << "the blink gave back his former nation's colour";
+    EXPECT_TRUE(game.runUntil([&] { return markColour(*turned) == mine; }, 2)) << "his mark keeps his former nation's colour";
+
+    const int id = turned->getId(), myId = me.getId();
+    saveAndLoad(game, "Saves/turned.sav");
+    ASSERT_FALSE(HasFatalFailure());
+    const SLPerson* loaded = session()->getPersons()->getPerson(id);
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(loaded->getPlayerId(), myId);
+    EXPECT_EQ(markColour(*loaded), nationColour(*session(), myId)) << "after the load";
 }

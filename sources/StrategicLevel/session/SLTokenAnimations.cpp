@@ -82,3 +82,12 @@ bool SLTokenAnimations::isPlaying(int slot) const
 {
     return std::any_of(running.begin(), running.end(), [slot](const Running& r) { return r.slot == slot; });
 }
+
+bool SLTokenAnimations::setOwnColour(int slot, uint32_t colour)
+{
+    const auto found = std::find_if(running.begin(), running.end(),
+                                    [slot](const Running& r) { return r.slot == slot && r.token == animatedToken(slot); });
+    if (found == running.end()) return false;
+    found->ownColour = colour;
+    return true;
+}

@@ -31,6 +31,8 @@ public:
     /// The running animations at that time; those past their end give the tokens their colour back.
     void update(int64_t nowMs);
     bool isPlaying(int tokenSlot) const;
+    /// The colour the token of that slot gets back at the animation's end becomes `colour`; false when it plays nothing.
+    bool setOwnColour(int tokenSlot, uint32_t colour);
 
 private:
     struct Running {

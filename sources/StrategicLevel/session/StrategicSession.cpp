@@ -480,7 +480,7 @@ void StrategicSession::frameUpdate(float)
         if (CSLMainBar* bar = CSLMainBar::getInstance()) bar->selectSpeedButton("sl_mb/stop");
     }
     // Hired while the days stand: the token shows before the days run again.
-    dressNewPersonTokens();
+    dressPersonTokens();
     if (m_windows) m_windows->frame();
     if (m_screen) m_screen->frame();
     showTheDaysAsTheyRun();
@@ -723,25 +723,45 @@ void StrategicSession::dressPersonToken(SLPerson& person)
     SLFish* token = person.getFish();
     if (!token) return;
     const float r = token->getRadius() > 0.0f ? token->getRadius() * 0.6f : 24.0f;
-    const auto colour = m_nationColours.find(person.getNation());
     PersonLook look = PersonLook::Civilian;
     if (person.getMaxArmyRadius() >= 0) look = PersonLook::General;
     else
         for (const SLProfession& profession : person.getAbilities().getProfessions())
             if (profession.name == "Spy") look = PersonLook::Spy;
-    CPolyLineRenderObject* diamond = makePersonToken(m_scene, r, look, colour != m_nationColours.end() ? colour->second : 0xFFFFFFFFu);
+    CPolyLineRenderObject* diamond = makePersonToken(m_scene, r, look, personColour(person));
     m_scene->addRenderObject(SLFish::kRenderList, diamond);
     token->attachModel(diamond, m_scene);
     // The figure stands on the shape, which keeps the nation's colour under it.
     token->attachFigure(SLFish::makeFigure(m_scene, personFigureFile(look)), m_scene);
 }
 
-void StrategicSession::dressNewPersonTokens()
+uint32_t StrategicSession::personColour(const SLPerson& person) const
+{
+    // The mark tells whom the person serves, which is not always the nation he was born to (a foreigner hired,
+    // a captive taken into service); one who serves nobody keeps his own nation's.
+    const SLPlayer* owner = person.getPlayer();
+    const auto colour = m_nationColours.find(owner ? owner->getNationKey() : person.getNation());
+    return colour != m_nationColours.end() ? colour->second : 0xFFFFFFFFu;
+}
+
+void StrategicSession::dressPersonTokens()
 {
     // The ground is the build's last part: without it the map has no view to dress a token for.
     if (!m_scene || !m_ground || !m_persons) return;
-    for (SLPerson* person : m_persons->getPersons())
-        if (const SLFish* token = person->getFish(); token && !token->getModel()) dressPersonToken(*person);
+    for (SLPerson* person : m_persons->getPersons()) {
+        const SLFish* token = person->getFish();
+        if (!token) continue;
+        if (!token->getModel()) {
+            dressPersonToken(*person);
+            continue;
+        }
+        // A person may change masters and stay on the map; his mark follows at once. A blink running on it
+        // gives the new colour back at its end instead of the old one.
+        auto* shape = dynamic_cast<CPolyLineRenderObject*>(token->getModel());
+        const uint32_t colour = personColour(*person);
+        if (!shape || (m_tokenAnimations && m_tokenAnimations->setOwnColour(token->getSlot(), colour))) continue;
+        if (shape->getFillColour() != colour) shape->setFillColour(colour);
+    }
 }
 
 void StrategicSession::updateStep(float)
@@ -751,7 +771,7 @@ void StrategicSession::updateStep(float)
     m_cities->update(plat::processMs());  // the cities' tokens flash on the wall clock, not the game's
     m_players->dailyUpdate(m_level.getDayNumber());
     m_persons->update();
-    dressNewPersonTokens();
+    dressPersonTokens();
     m_tokens->update();
     if (m_tokenAnimations) m_tokenAnimations->update(plat::processMs());
     m_panels->update();
@@ -922,7 +942,7 @@ void StrategicSession::showLoadedGame()
     // not leave the game it replaced on the screen (its date, money, owners' colours and empty plates).
     if (m_borders) m_borders->updateHighlight();
     if (m_tokens) paintCityTokens();
-    dressNewPersonTokens();
+    dressPersonTokens();
     if (m_ground) m_ground->refreshColours();
     // The loaded owners came with the save, not by captures, which alone ask the mini-map for new zones and relations.
     if (m_map) m_map->setFlag(CStrategicMap::FLAG_ZONE_PICTURE | CStrategicMap::FLAG_RELATIONS_PICTURE, true);

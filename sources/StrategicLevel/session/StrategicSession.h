@@ -250,13 +250,16 @@ private:
     bool loadBorders(std::string& why);
     bool checkLayerFile(const std::string& file, std::string& why) const;
     void buildView();
-    /// A person's token shape in the nation's colour (a general's shield, a spy's blade, a civilian's diamond) and its figure.
+    /// A person's token shape in his owner's colour (a general's shield, a spy's blade, a civilian's diamond) and its figure.
     void dressPersonToken(SLPerson& person);
+    /// The colour of the nation the person serves (his own nation's while he serves nobody); white for a nation without one.
+    uint32_t personColour(const SLPerson& person) const;
     /**
      * Persons who came onto the map after it was built (hired, raised, landed from the sea, loaded) have a bare
-     * token, which nothing would draw: it gets its shape and figure as at the build. Nothing before the build.
+     * token, which nothing would draw: it gets its shape and figure as at the build. A token already dressed
+     * takes the colour of the nation its person serves now. Nothing before the build.
      */
-    void dressNewPersonTokens();
+    void dressPersonTokens();
     /// The cities' buildings and construction stacks and their owner changes, on the cities just built.
     void makeCityParts(const OIP::IAttribute* gameParams);
     /// The diplomacy page, its tables and the statistics window, once the local player is known.
