@@ -61,13 +61,15 @@ void bevel(Canvas& c, int x0, int y0, int x1, int y1, Rgba top, Rgba bottom, boo
         for (int x : {x0, x1 - 1}) c.at(x, y) = Rgba{0, 0, 0, 0};
 }
 
+/// The ground of the panels and dialogs: opaque, so that nothing under a panel (the map's name plates, another
+/// window) shows through its words and buttons.
 Canvas panel()
 {
     Canvas c(64, 64);
     c.fill(0, 0, 64, 64, [](int x, int y) {
         const float t = float(y) / 63.f;
         const float grain = ((x * 7 + y * 13) % 5) * 0.004f;
-        return mix(Rgba{0.20f + grain, 0.26f + grain, 0.36f + grain, 0.94f}, Rgba{0.11f, 0.14f, 0.21f, 0.94f}, t);
+        return mix(Rgba{0.20f + grain, 0.26f + grain, 0.36f + grain, 1}, Rgba{0.11f, 0.14f, 0.21f, 1}, t);
     });
     return c;
 }

@@ -764,12 +764,36 @@ protected:
     void TearDown() override
     {
         hud.reset();
+        persons.reset();
         hudFace.reset();
         cities.reset();
         InterfaceOnDevice::TearDown();
     }
+    /// Alpha's city window with its build panel opened by the window's Buildings button, as a player opens it.
+    void openTheBuildPanel()
+    {
+        SLCity& alpha = cities->city("Alpha");
+        alpha.getFactors().Population = 4200.0f;
+        alpha.getFactors().Separatism = 40.0f;
+        alpha.getPolitics().setDissentLevel(0.0f);
+        alpha.select();
+        hudFace->selectedCity = alpha.getId();
+        // The HUD reads the buildings table through the persons' game parameters, as in the game.
+        persons = std::make_unique<SLPersonManager>(cities->world.params());
+        hud = std::make_unique<SLStrategicHud>();
+        hud->getMiddlePanel().showPage(SLMiddlePanel::KindCity, false);
+        ASSERT_NE(hud->getBuildPanel(), nullptr);
+        ActionEvent press;
+        press.command = "sl_middle_city_city_buildings";
+        auto* window = dynamic_cast<CSLMiddlePanel_City*>(hud->getMiddlePanel().getPage(SLMiddlePanel::KindCity));
+        ASSERT_NE(window, nullptr);
+        window->getCityTab().actionPerformed(&press);
+        ASSERT_TRUE(hud->getBuildPanel()->isOpen());
+        hud->update();
+    }
     std::unique_ptr<CityWindowsWorld> cities;
     std::unique_ptr<slhud::RecordingHud> hudFace;
+    std::unique_ptr<SLPersonManager> persons;
     std::unique_ptr<SLStrategicHud> hud;
 };
 
@@ -777,25 +801,8 @@ protected:
 
 TEST_F(CityWindowPicture, TheCityWindowAndItsBuildPanelMatchTheirStoredPicture)
 {
-    SLCity& alpha = cities->city("Alpha");
-    alpha.getFactors().Population = 4200.0f;
-    alpha.getFactors().Separatism = 40.0f;
-    alpha.getPolitics().setDissentLevel(0.0f);
-    alpha.select();
-    hudFace->selectedCity = alpha.getId();
-    // The HUD reads the buildings table through the persons' game parameters, as in the game.
-    SLPersonManager persons(cities->world.params());
-    hud = std::make_unique<SLStrategicHud>();
-    hud->getMiddlePanel().showPage(SLMiddlePanel::KindCity, false);
-    ASSERT_NE(hud->getBuildPanel(), nullptr);
-    ActionEvent press;
-    press.command = "sl_middle_city_city_buildings";
-    auto* window = dynamic_cast<CSLMiddlePanel_City*>(hud->getMiddlePanel().getPage(SLMiddlePanel::KindCity));
-    ASSERT_NE(window, nullptr);
-    window->getCityTab().actionPerformed(&press);
-    ASSERT_TRUE(hud->getBuildPanel()->isOpen());
-    hud->update();
-
+    openTheBuildPanel();
+    ASSERT_FALSE(HasFatalFailure());
     std::vector<uint8_t> got;
     drawFrame(got, "city_window.png");
     ASSERT_FALSE(HasFatalFailure());
@@ -807,6 +814,50 @@ TEST_F(CityWindowPicture, TheCityWindowAndItsBuildPanelMatchTheirStoredPicture)
     EXPECT_NE(at(282 + 220, 200 + 250), 0u) << "no build panel; see city_window.png in the test's folder";
     testsupport::expectMatchesStoredPicture(got, kPictureWidth, kPictureHeight, "StrategicLevel/gui/city", "city_window.png", 100,
                                             "city_window.png");
+    hud.reset();
+}
+
+// The build panel's ground let about a sixteenth of whatever lay under it through: a city's name plate on the map
+// showed as a faint ghost inside the panel. With the plate beneath, every pixel of the panel is as without it.
+TEST_F(CityWindowPicture, ACityPlateUnderTheBuildPanelLeavesNoTraceInThePanel)
+{
+    openTheBuildPanel();
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<uint8_t> bare, over;
+    drawFrame(bare, "build_panel_bare.png");
+    ASSERT_FALSE(HasFatalFailure());
+
+    slgui::showOverlay(SLCityInfoPanel::kOverlay, true);
+    SLCityInfoPanel plate(&cities->city("Beta"));
+    plate.update();
+    GuiElement* panel = slgui::element("sl_citybuild");
+    ASSERT_NE(plate.getElement(), nullptr);
+    ASSERT_NE(panel, nullptr);
+    const uint32_t left = uint32_t(panel->getDerivedLeft(true)), top = uint32_t(panel->getDerivedTop(true));
+    const uint32_t right = left + uint32_t(panel->getWidth()), bottom = top + uint32_t(panel->getHeight());
+    // The plate is centred on its point: it lies wholly inside the panel, over its empty lower part.
+    plate.getElement()->setPosition(float(left + right) * 0.5f, float(bottom) - 40.0f);
+    ASSERT_TRUE(plate.getElement()->isVisible());
+    drawFrame(over, "build_panel_over_plate.png");
+    ASSERT_FALSE(HasFatalFailure());
+
+    const auto differs = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, uint32_t x, uint32_t y) {
+        const size_t i = (size_t(y) * kPictureWidth + x) * 4;
+        return a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2];
+    };
+    uint32_t inside = 0;
+    for (uint32_t y = top; y < bottom; ++y)
+        for (uint32_t x = left; x < right; ++x) inside += differs(bare, over, x, y) ? 1u : 0u;
+    EXPECT_EQ(inside, 0u) << "the plate shows through the panel; see build_panel_over_plate.png in the test's folder";
+    // The same plate moved onto the map beside the panel is drawn: the frame above is no empty proof.
+    plate.getElement()->setPosition(float(left) * 0.5f, float(bottom) - 40.0f);
+    std::vector<uint8_t> beside;
+    drawFrame(beside, "build_panel_beside_plate.png");
+    ASSERT_FALSE(HasFatalFailure());
+    bool drawn = false;
+    for (uint32_t y = 0; y < kPictureHeight && !drawn; ++y)
+        for (uint32_t x = 0; x < left && !drawn; ++x) drawn = differs(bare, beside, x, y);
+    EXPECT_TRUE(drawn) << "the plate is not drawn at all; see build_panel_beside_plate.png";
     hud.reset();
 }
 
