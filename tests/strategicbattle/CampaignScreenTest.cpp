@@ -17,6 +17,11 @@
 #include "StrategicLevel/events/SLMessageManager.h"
 #include "StrategicLevel/gui/SLMiddlePanel.h"
 #include "StrategicLevel/gui/SLMsgBox.h"
+#include "StrategicLevel/gui/panels/SLBuyPerson.h"
+#include "StrategicLevel/gui/panels/SLRightPanel.h"
+#include "StrategicLevel/players/construction/SLConstructionQueries.h"
+#include "StrategicLevel/players/construction/SLConstructionStacks.h"
+#include "StrategicLevel/players/economy/SLBudget.h"
 #include "StrategicLevel/quests/windows/SLQuestGUI.h"
 #include "gui/overlays/OverlayManager.h"
 #include "gui/overlays/Overlay.h"
@@ -981,5 +986,93 @@ TEST(CampaignScreen, ALoadedSaveShowsTheMapWhereTheSaveWasLookingAtIt)
         game.runUntil([] { return false; }, 3);
         ASSERT_NE(camera(), nullptr);
         EXPECT_LT(flat(camera()->groundPoint(), looked), 1.0f) << "the camera stands at the campaign's start";
+    }
+}
+
+namespace campaignscreen {
+
+/// How many waiting hirings of the person the player's queue holds.
+size_t queuedHirings(SLPlayer& player, int personId)
+{
+    std::vector<CSLBaseConstructionQuery*> hirings;
+    player.getGlobalConstructionStack().getQueriesByType("person", hirings);
+    return size_t(std::count_if(hirings.begin(), hirings.end(), [personId](const CSLBaseConstructionQuery* q) {
+        const auto* hire = dynamic_cast<const CSLPersonQuery*>(q);
+        return hire && hire->PersonId == personId;
+    }));
+}
+
+}  // namespace campaignscreen
+
+// A hire the player could not pay for answered nothing: the word is the city queue's question, standing above the
+// hire window, whose Yes puts the hiring in the queue and whose No does not; a second hire of the person waiting
+// already is told so.
+TEST(CampaignScreen, AHireThePlayerCannotPayForAsksAboveTheHireWindowWhetherToQueueItAndYesQueuesIt)
+{
+    RUN_IN_A_FRESH_PROCESS();
+    StartedCampaign run;
+    ASSERT_NE(run.session, nullptr);
+    SLPlayersManager& players = *SLPlayersManager::getInstance();
+    SLPlayer& me = *players.getPlayer(players.getMyPlayerId());
+    SLCity* own = nullptr;
+    for (int id : me.getCities())
+        if (!own) own = SLCityManager::getInstance()->getCityById(id);
+    ASSERT_NE(own, nullptr);
+    ASSERT_TRUE(CSLSelectHelper::getInstance()->selectCity(own, false, true));
+    ASSERT_NE(SLRightPanel::getInstance(), nullptr);
+    SLBuyPerson& hire = SLRightPanel::getInstance()->getCityState().getHireDialog();
+    hire.show(true);
+    ASSERT_TRUE(hire.isOpen());
+    SLPerson* wanted = hire.getSelectedPerson();
+    ASSERT_NE(wanted, nullptr) << "nobody is offered for hire";
+    // The player's education is spent: the person cannot be paid for now.
+    me.addResource(resScience, -me.getResource(resScience, 4) - 1.0f, 4);
+    ASSERT_LT(me.getResource(resScience, 4), wanted->getHiringCost(&me));
+    gui_elements::OverlayManager& overlays = *gui_elements::OverlayManager::instance();
+
+    struct Row {
+        const char* asked;  ///< the text's key
+        bool yesNo;
+        const char* answer;
+        size_t queuedAfter;
+    };
+    const Row rows[] = {
+        {"IDS_OnAddPersonToQueueConfirmation", true, "MsgBox/No", 0},
+        {"IDS_OnAddPersonToQueueConfirmation", true, "MsgBox/Yes", 1},
+        {"IDS_OnSecondAddPersonToQueue", false, "MsgBox/OK", 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.asked) + " answered " + row.answer);
+        ASSERT_FALSE(MsgBoxOpen);
+        campaignscreen::press(hire, "sl_buy_hero_panel_hire");
+        EXPECT_FALSE(wanted->isInGame());
+        ASSERT_TRUE(MsgBoxOpen) << "the hire gave no word";
+        EXPECT_EQ(GetMsgBoxText(), GetString(row.asked));
+        EXPECT_NE(GetMsgBoxText(), plat::utf8ToWide(row.asked)) << "the text is not in the game's texts";
+        for (const char* button : {"OK", "Yes", "No"}) {
+            const gui_elements::GuiElement* shown = FrontEndElement(GetMsgBoxTemplate() + "/BackPanel/" + button);
+            const gui_elements::GuiElement* any = shown ? shown : FrontEndElement(std::string("MsgBox/") + button);
+            ASSERT_NE(any, nullptr) << button;
+            EXPECT_EQ(any->isVisible(), row.yesNo ? std::string(button) != "OK" : std::string(button) == "OK") << button;
+        }
+        // The question stands over the hire window, which stays open under it.
+        const gui_elements::Overlay* box = overlays.getOverlay(GetMsgBoxTemplate());
+        const gui_elements::Overlay* window = overlays.getOverlay(SLBuyPerson::kOverlay);
+        ASSERT_TRUE(box && window);
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_TRUE(hire.isOpen());
+        EXPECT_GT(box->getZOrder(), window->getZOrder());
+
+        PressMsgBoxButton(row.answer);
+        EXPECT_FALSE(MsgBoxOpen);
+        EXPECT_EQ(campaignscreen::queuedHirings(me, wanted->getId()), row.queuedAfter);
+        EXPECT_TRUE(hire.isOpen());
+        // The open window's list marks at once the person whose hiring waits.
+        const CSLBPTableRow* shown = nullptr;
+        for (int i = 0; i < SLBuyPerson::kRows && !shown; ++i)
+            if (const CSLBPTableRow* r = hire.getTable().rowAt(i); r && r->getPerson() == wanted) shown = r;
+        ASSERT_NE(shown, nullptr);
+        const std::wstring name = shown->nameCell()->getTextArea()->getCaption();
+        EXPECT_EQ(name.size() > 2 && name.compare(name.size() - 2, 2, L" *") == 0, row.queuedAfter > 0) << plat::wideToUtf8(name);
     }
 }

@@ -8,6 +8,7 @@
 #include "StrategicLevel/control/SLInterfaceHelpers.h"
 #include "StrategicLevel/gui/SLGuiHelpers.h"
 #include "StrategicLevel/gui/panels/CSLMainBar.h"
+#include "StrategicLevel/gui/panels/SLBuyPerson.h"
 
 #include "StrategicLevel/events/SLMessageManager.h"
 #include "StrategicLevel/gui/person/SLCaptivePersonsGUI.h"
@@ -152,6 +153,11 @@ public:
         if (!text) return;
         for (const Argument& arg : args) text->setWidgetText(arg.name, arg.text, arg.clickScript, false);
         text->updateLayout(true);
+    }
+    void refreshHireWindow() override
+    {
+        SLNullPlayerGui::refreshHireWindow();
+        if (SLBuyPerson* window = SLBuyPerson::getInstance()) window->refresh();
     }
     // The war a person's step into a peace zone needs: the question of the player's orders, with its answers' Lua.
     void confirmWarDeclaration(int personId, int targetPlayerId) override

@@ -383,6 +383,8 @@ void SLLocalConstructionStack::addPersonQuery(SLPerson* person)
     hire->DisplayName = person->getLocalizedName(false);
     hire->IconName = "slbp_pict_0" + std::to_string(person->getPoliticType());
     hire->PersonId = person->getId();
+    // The player who just said Yes above the hire window sees there at once that the hiring waits.
+    m_city.world().gui().refreshHireWindow();
 }
 
 void SLLocalConstructionStack::clear()

@@ -178,6 +178,8 @@ public:
     virtual int selectedPerson(int /*playerId*/) const { return -1; }
     /// A skill was cast on a city: a choice of a skill's target still open goes back to the selected person.
     virtual void endSkillTargetChoice() {}
+    /// A hiring was put in a waiting list: the hire window, when it is open, lists it at once.
+    virtual void refreshHireWindow() {}
     /// A tutorial quest runs.
     virtual bool isTutorial() const = 0;
     /**
@@ -318,6 +320,7 @@ public:
     void showDefeatWindow(int playerId) override;
     void clearSelection(int playerId) override;
     void endSkillTargetChoice() override { record.add("endSkillTargetChoice"); }
+    void refreshHireWindow() override { record.add("refreshHireWindow"); }
     bool isTutorial() const override { return false; }
     void showMessageBox(const std::string& textKey, const std::string& scripts) override;
     void setPause(bool on) override;
