@@ -167,11 +167,12 @@ TEST(CampaignTokens, APersonWhoGoesOverToAnotherNationOnTheMapTakesItsColourAtOn
     ASSERT_NE(nationColour(*session(), former.getId()), mine);
     EXPECT_EQ(markColour(*turned), nationColour(*session(), former.getId()));
 
-    // He goes over while his mark blinks: the blink ends in his new colour, not the one it began on.
+    // He goes over while his mark blinks: the blink ends in his new colour, not the one it began on. It lasts longer
+    // than any frame, however slow, so that its end comes here.
     const SLFish* token = turned->getFish();
     SLTokenAnimations& blinks = *SLTokenAnimations::getInstance();
     const int64_t now = plat::processMs();
-    ASSERT_TRUE(blinks.play(token->getSlot(), "PersonLevelUp", 1.0f, now));
+    ASSERT_TRUE(blinks.play(token->getSlot(), "PersonLevelUp", 30.0f, now));
     former.removePerson(turned->getId());
     me.hirePerson(turned, turned->getPos());
     ASSERT_EQ(turned->getFish(), token) << "he left the map; this is not the case under test";
