@@ -222,9 +222,14 @@ void probe(std::function<bool()> done, std::function<std::string()> verdict, std
 const Vector3& ArrivalPlace::follow(const TLBaseUnit* unit)
 {
     const AICommandsQueue* queue = unit ? unit->getMainQueue() : nullptr;
-    const auto* move = queue ? dynamic_cast<const AITankCommands::AICMoveToEx*>(queue->findCommandInTree("AICMoveToEx")) : nullptr;
-    // Before its start the move still holds the point it was given; its route is searched to the place it took.
-    if (move && !move->getRoute().empty()) m_place = move->getTarget();
+    if (!queue) return m_place;
+    // The last move of the queue is the one sent to the point: the way points before it have moves of their own.
+    // Before its start it still holds the point it was given; its route is searched to the place it took.
+    for (auto it = queue->commands.rbegin(); it != queue->commands.rend(); ++it)
+        if (const auto* move = dynamic_cast<const AITankCommands::AICMoveToEx*>(*it)) {
+            if (!move->getRoute().empty()) m_place = move->getTarget();
+            break;
+        }
     return m_place;
 }
 

@@ -94,7 +94,7 @@ void probe(std::function<bool()> done, std::function<std::string()> verdict, std
 class ArrivalPlace {
 public:
     explicit ArrivalPlace(const Vector3& target) : m_target(target), m_place(target) {}
-    /// Follows the unit's running tank move, if any; the place as it is now.
+    /// Follows the last tank move of the unit's queue (the one sent to the point), if any; the place as it is now.
     const Vector3& follow(const TLBaseUnit* unit);
     const Vector3& place() const { return m_place; }
     const Vector3& target() const { return m_target; }
