@@ -4,6 +4,7 @@
 #include "app/CBrenmoor.h"
 #include "app/GameParams.h"
 #include "core/attr/OIPAttribute.h"
+#include "core/config/CVar.h"
 #include "core/diag/LogStream.h"
 #include "core/maths/Quaternion.h"
 #include "debug/autotest/ObjectRepository.h"
@@ -20,10 +21,13 @@
 #include "units/manager/TLUnitManager.h"
 #include "units/query/UnitFilter.h"
 #include "units/squads/TLBaseSquad.h"
+#include "units/vehicles/TankMoveCommands.h"
+#include "units/vehicles/VehicleCVars.h"
 #include "world/Landscape.h"
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <sstream>
 
 namespace scenarios {
@@ -215,33 +219,63 @@ void probe(std::function<bool()> done, std::function<std::string()> verdict, std
     autotests::SetLeafProbe({std::move(done), std::move(verdict), std::move(expectedErrors)});
 }
 
+const Vector3& ArrivalPlace::follow(const TLBaseUnit* unit)
+{
+    const AICommandsQueue* queue = unit ? unit->getMainQueue() : nullptr;
+    if (!queue) return m_place;
+    // The last move of the queue is the one sent to the point: the way points before it have moves of their own.
+    // Before its start it still holds the point it was given; its route is searched to the place it took.
+    for (auto it = queue->commands.rbegin(); it != queue->commands.rend(); ++it)
+        if (const auto* move = dynamic_cast<const AITankCommands::AICMoveToEx*>(*it)) {
+            if (!move->getRoute().empty()) m_place = move->getTarget();
+            break;
+        }
+    return m_place;
+}
+
+bool ArrivalPlace::onRings(float step) const
+{
+    if (step <= 0.0f) return !moved();
+    const auto whole = [step](float offset) { return std::fabs(offset - step * std::round(offset / step)) < 0.5f; };
+    return whole(m_place.x - m_target.x) && whole(m_place.z - m_target.z);
+}
+
 void probeArrival(const TLBaseUnit* unit, const Vector3& target, float tolerance, const std::string& what)
 {
     if (!autotests::ProbeWanted()) return;
     const uint32_t number = unit ? unit->getUnikalNumber() : 0;
-    const auto where = [number]() -> Vector3 {
+    const auto live = [number]() -> TLBaseUnit* {
         TLUnitManager* units = TLUnitManager::getInstance();
-        TLBaseUnit* u = units && number ? units->getUnitById(number) : nullptr;
-        return u ? u->getPosition() : Vector3();
+        return units && number ? units->getUnitById(number) : nullptr;
     };
-    const auto distance = [number, target]() -> float {
-        TLUnitManager* units = TLUnitManager::getInstance();
-        TLBaseUnit* u = units && number ? units->getUnitById(number) : nullptr;
-        return u && !u->isDead() ? planarDistance(u->getPosition(), target) : -1.0f;
+    auto place = std::make_shared<ArrivalPlace>(target);
+    const auto distance = [live, place]() -> float {
+        TLBaseUnit* u = live();
+        return u && !u->isDead() ? planarDistance(u->getPosition(), place->follow(u)) : -1.0f;
     };
     probe(
         [distance, tolerance] {
             const float d = distance();
             return d < 0.0f || d <= tolerance;
         },
-        [distance, where, tolerance, what, target]() -> std::string {
+        [distance, live, place, tolerance, what]() -> std::string {
             const float d = distance();
             if (d < 0.0f) return what + ": the unit is gone";
+            char text[240];
+            const Vector3& p = place->place();
+            const Vector3& t = place->target();
+            if (!place->onRings(vehiclecvars::d_TankFreePointWidth->getFloat())) {
+                std::snprintf(text, sizeof text, ": its place (%.0f, %.0f) is no free place around (%.0f, %.0f)", p.x, p.z, t.x, t.z);
+                return what + text;
+            }
             if (d > tolerance) {
-                char text[200];
-                const Vector3 at = where();
-                std::snprintf(text, sizeof text, ": at (%.0f, %.0f), %.0f from (%.0f, %.0f), more than %.0f", at.x, at.z, d, target.x,
-                              target.z, tolerance);
+                const Vector3 at = live()->getPosition();
+                if (place->moved())
+                    std::snprintf(text, sizeof text, ": at (%.0f, %.0f), %.0f from its place (%.0f, %.0f) near (%.0f, %.0f), more than %.0f",
+                                  at.x, at.z, d, p.x, p.z, t.x, t.z, tolerance);
+                else
+                    std::snprintf(text, sizeof text, ": at (%.0f, %.0f), %.0f from (%.0f, %.0f), more than %.0f", at.x, at.z, d, t.x, t.z,
+                                  tolerance);
                 return what + text;
             }
             return {};

@@ -85,7 +85,30 @@ float planarDistance(const Vector3& a, const Vector3& b);
  * `verdict` for the fault ("" when none); ERROR entries beginning with an expected text pass.
  */
 void probe(std::function<bool()> done, std::function<std::string()> verdict, std::vector<std::string> expectedErrors = {});
-/// The probe "the unit of the squad (kept by its number) reaches the point within the tolerance".
+/**
+ * Where a unit sent to a point is to end up: the point itself, or for a tank the free place its move took
+ * near the point when others stand there (the first free place on the rings around it; a tank does not
+ * drive into the men on its point). The place is read from the tank's running move, once the move has
+ * started, and kept after the move is over.
+ */
+class ArrivalPlace {
+public:
+    explicit ArrivalPlace(const Vector3& target) : m_target(target), m_place(target) {}
+    /// Follows the last tank move of the unit's queue (the one sent to the point), if any; the place as it is now.
+    const Vector3& follow(const TLBaseUnit* unit);
+    const Vector3& place() const { return m_place; }
+    const Vector3& target() const { return m_target; }
+    /// The unit's move took another place than the point (on the ground plane).
+    bool moved() const { return m_place.x != m_target.x || m_place.z != m_target.z; }
+    /// The place is the point or a point of the free-place rings around it: whole steps from it along x and z.
+    bool onRings(float step) const;
+
+private:
+    Vector3 m_target;
+    Vector3 m_place;
+};
+
+/// The probe "the unit of the squad (kept by its number) reaches the place it was sent to (ArrivalPlace) within the tolerance".
 void probeArrival(const TLBaseUnit* unit, const Vector3& target, float tolerance, const std::string& what);
 
 /// Registers the suite class under its name; nested suites stay off the top level.
