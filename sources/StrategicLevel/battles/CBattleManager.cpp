@@ -116,8 +116,17 @@ SLBattlePowerView CBattleManager::getPowerView() const
     return SLBattlePowerView::make(a.size(), b.size(), ratio);
 }
 
+namespace {
+/// The map two armies that meet away from a city fight on.
+constexpr const char* kOpenFieldMap = "Openfield";
+}  // namespace
+
+bool CBattleManager::isOpenClash() const { return battleCity < 0 && persons.size() > 1; }
+
 std::string CBattleManager::getBattleCityTacticMap() const
 {
+    // A clash of two persons is fought in the open, not in the town whose zone it happens in.
+    if (isOpenClash()) return std::string();
     const int city = world.getCityAt(position);
     return city >= 0 ? world.getTacticMap(city) : std::string();
 }
@@ -348,8 +357,8 @@ void CBattleManager::startTacticalBattle()
     const int b = battleCity >= 0 ? world.getCityOwner(battleCity) : persons.size() > 1 ? playerOfPerson(persons[1]) : -1;
     if (a >= 0 && b >= 0) SLWarDiplomacyFace::get().setMutualRelationType(a, b, 1, 0.0f);
     state = TacticalPrepared;
-    const int city = world.getCityAt(position);
-    tacticMapBase = city >= 0 ? world.getTacticMap(city) : std::string();
+    const int city = isOpenClash() ? -1 : world.getCityAt(position);
+    tacticMapBase = isOpenClash() ? std::string(kOpenFieldMap) : getBattleCityTacticMap();
     fortificationFlag = city >= 0 && world.getFortificationArmy(city) && world.isFortificationVisible(city);
     prepareBattle();
     writeHandOverTree();

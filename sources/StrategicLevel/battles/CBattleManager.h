@@ -128,7 +128,8 @@ public:
     SLBattlePowerView getPowerView() const;
     /// Squads of a side with its reinforcements in reach.
     int getSideSquadCount(bool offensive) const;
-    /// The tactical map of the city whose zone covers the battle's place; empty for none.
+    /// The tactical map of the city whose zone covers the battle's place; empty for none, and for two persons'
+    /// armies that meet, who fight on the open field ("Openfield") whatever zone they meet in.
     std::string getBattleCityTacticMap() const;
     /// The dialogs; none without the interface's overlays.
     SLBattleGUI* getDialog() const { return dialog.get(); }
@@ -228,6 +229,8 @@ private:
     void callPersonHooks(const std::string& function);
     SLArmy* armyAt(int index) const;
     SLArmySquads sideList(int side) const;
+    /// Two persons' armies meet: no city is besieged.
+    bool isOpenClash() const;
     SLBattleResult::Battle battleView() const;
     bool checkSetUp() const;
     bool refuseWhilePending(const char* what) const;

@@ -261,6 +261,36 @@ TEST(BattleSetUp, TacticalMapNames)
     }
 }
 
+// Two armies that meet away from a city's siege fight in the open, even where they meet by a fortified city.
+TEST(BattleSetUp, TwoArmiesThatMeetFightOnTheOpenField)
+{
+    const struct {
+        const char* name;
+        bool byTheWorks;  ///< they meet on a fortified city whose works stand
+        bool flag;
+        const char* map;
+    } table[] = {
+        {"in the open", false, false, "Openfield.mpa"},
+        {"by a fortified city", true, false, "Openfield.mpa"},
+        {"a player's fortification flag", false, true, "Openfieldfort.mpa"},
+    };
+    for (const auto& row : table) {
+        CVarOverride noSave("sl_AutoSaveBeforeBattle", "false");
+        World w;
+        const int city = w.addCity(1, "rifles 2");
+        if (row.byTheWorks) w.fortified.insert(city);
+        const Vector3 at = row.byTheWorks ? w.getCityPos(city) : Vector3(900, 0, 0);
+        const int target = w.addPerson(1, at, "rifles 2");
+        const int general = w.addPerson(0, at + Vector3(50, 0, 0), "tanks 2");
+        w.manager->attackPerson(general, target);
+        ASSERT_TRUE(w.manager->isAwaitingAnswer()) << row.name;
+        EXPECT_EQ(w.manager->getBattleCityTacticMap(), "") << row.name << ": the pre-battle dialog shows no town's picture";
+        w.manager->answer("sl_battle_start_btn");
+        if (row.flag) w.manager->setFlagState(0, "Fortification", true);
+        EXPECT_EQ(w.manager->getTacticMapName(), row.map) << row.name;
+    }
+}
+
 TEST(BattleSetUp, FlagsAndTemporarySquadsBelongToThePlayersTakingPart)
 {
     CVarOverride noSave("sl_AutoSaveBeforeBattle", "false");
