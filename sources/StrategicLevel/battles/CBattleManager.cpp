@@ -119,13 +119,21 @@ SLBattlePowerView CBattleManager::getPowerView() const
 namespace {
 /// The map two armies that meet away from a city fight on.
 constexpr const char* kOpenFieldMap = "Openfield";
+/// How far round its city a city's battle map reaches on the strategic map (tools/mapgen's city maps show as much
+/// each way): two armies that meet nearer fight in the city's surroundings, farther out in the open field.
+constexpr float kCityMapReach = 400.0f;
 }  // namespace
 
-bool CBattleManager::isOpenClash() const { return battleCity < 0 && persons.size() > 1; }
+bool CBattleManager::isOpenClash() const
+{
+    if (battleCity >= 0 || persons.size() < 2) return false;
+    const int city = world.getCityAt(position);
+    return city < 0 || (world.getCityPos(city) - position).length() > kCityMapReach;
+}
 
 std::string CBattleManager::getBattleCityTacticMap() const
 {
-    // A clash of two persons is fought in the open, not in the town whose zone it happens in.
+    // Two persons who meet away from the towns fight in the open, not in the town whose zone they meet in.
     if (isOpenClash()) return std::string();
     const int city = world.getCityAt(position);
     return city >= 0 ? world.getTacticMap(city) : std::string();

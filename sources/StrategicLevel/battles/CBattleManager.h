@@ -129,7 +129,8 @@ public:
     /// Squads of a side with its reinforcements in reach.
     int getSideSquadCount(bool offensive) const;
     /// The tactical map of the city whose zone covers the battle's place; empty for none, and for two persons'
-    /// armies that meet, who fight on the open field ("Openfield") whatever zone they meet in.
+    /// armies that meet away from the city (farther than its battle map reaches), who fight on the open field
+    /// ("Openfield").
     std::string getBattleCityTacticMap() const;
     /// The dialogs; none without the interface's overlays.
     SLBattleGUI* getDialog() const { return dialog.get(); }
@@ -229,7 +230,8 @@ private:
     void callPersonHooks(const std::string& function);
     SLArmy* armyAt(int index) const;
     SLArmySquads sideList(int side) const;
-    /// Two persons' armies meet: no city is besieged.
+    /// Two persons' armies meet away from a city: farther from the city whose zone they meet in than its battle
+    /// map reaches.
     bool isOpenClash() const;
     SLBattleResult::Battle battleView() const;
     bool checkSetUp() const;
