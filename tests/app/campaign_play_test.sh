@@ -117,6 +117,9 @@ task() { lifted task_at; }
 # outcome may bring one. The map's own middle panel hidden, it stands at the screen's middle.
 gates_at() { [ "$(button_blue 20x10+430+$((462 - lift)))" -gt 100 ] && [ "$(button_blue 20x10+570+$((462 - lift)))" -gt 100 ]; }
 gates() { for lift in 0 15 92; do gates_at && return 0; done; lift=0; return 1; }
+# A notice of the same kind with its one OK (the capital lost and the court moved, ...).
+notice_at() { [ "$(button_blue 20x10+500+$((462 - lift)))" -gt 100 ]; }
+notice() { for lift in 0 15 92; do notice_at && return 0; done; lift=0; return 1; }
 # Answers the box on the screen "now", if there is one, and takes the mouse off it (a button under the mouse is lit,
 # and would no longer be known by its colour).
 answer_box() {
@@ -126,6 +129,7 @@ answer_box() {
     elif question; then click 441 $((461 - lift))
     elif message; then click 511 $((461 - lift))
     elif gates; then click 581 $((470 - lift))   # Close
+    elif notice; then click 511 $((470 - lift))
     else return 0
     fi
     xdotool mousemove 760 140
@@ -202,7 +206,7 @@ stop_the_days() {
         settle 5
         if pre_battle; then click 567 520
         elif report; then click 351 554
-        elif chronicle || task || question || message || gates; then answer_box
+        elif chronicle || task || question || message || gates || notice; then answer_box
         elif stop_pressed; then return 0
         else click 492 16
         fi
