@@ -113,6 +113,13 @@ click 587 16
 pre_battle() { [ "$(button_blue 20x10+330+515)" -gt 100 ] && [ "$(button_blue 20x10+640+515)" -gt 100 ]; }
 task_at() { [ "$(count_colour now 200x20+412+$((175 - lift)) '#FFFFFF' 5)" -gt 150 ]; }
 task() { lifted task_at; }
+# A city that yields without a fight asks whether to go there (Proceed, Close), lower than a question: a battle's
+# outcome may bring one. The map's own middle panel hidden, it stands at the screen's middle.
+gates_at() { [ "$(button_blue 20x10+430+$((462 - lift)))" -gt 100 ] && [ "$(button_blue 20x10+570+$((462 - lift)))" -gt 100 ]; }
+gates() { for lift in 0 15 92; do gates_at && return 0; done; lift=0; return 1; }
+# A notice of the same kind with its one OK (the capital lost and the court moved, ...).
+notice_at() { [ "$(button_blue 20x10+500+$((462 - lift)))" -gt 100 ]; }
+notice() { for lift in 0 15 92; do notice_at && return 0; done; lift=0; return 1; }
 # Answers the box on the screen "now", if there is one, and takes the mouse off it (a button under the mouse is lit,
 # and would no longer be known by its colour).
 answer_box() {
@@ -121,6 +128,8 @@ answer_box() {
         if [ "$(button_blue 20x10+600+$((570 - lift)))" -gt 100 ]; then click 643 $((575 - lift)); else click 511 $((575 - lift)); fi
     elif question; then click 441 $((461 - lift))
     elif message; then click 511 $((461 - lift))
+    elif gates; then click 581 $((470 - lift))   # Close
+    elif notice; then click 511 $((470 - lift))
     else return 0
     fi
     xdotool mousemove 760 140
@@ -197,7 +206,7 @@ stop_the_days() {
         settle 5
         if pre_battle; then click 567 520
         elif report; then click 351 554
-        elif chronicle || task || question || message; then answer_box
+        elif chronicle || task || question || message || gates || notice; then answer_box
         elif stop_pressed; then return 0
         else click 492 16
         fi

@@ -64,6 +64,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 
 namespace campaigngame {
 
@@ -556,11 +557,10 @@ TEST(CampaignTacticalBattle, WhatGoesWrongOnTheWayLeavesTheCampaignRunningAndAFo
     garrison->removeAllSquads();
     CTacticLevel* battle = CTacticLevel::getInstance();
     ASSERT_NE(battle, nullptr);
-    // Each city is fought for on the map of its ground: Borovia's harbour on the landing ground, its towns in fields
-    // on the trench line.
-    const std::map<std::string, std::string> groundMaps = {{"Ulmgrad", "Ashford"}, {"Veshka", "Marlmere"}, {"Zarin", "Ashford"}};
-    ASSERT_EQ(groundMaps.count(cities.getCityName(city)), 1u) << cities.getCityName(city);
-    EXPECT_EQ(battle->getBaseName(), groundMaps.at(cities.getCityName(city))) << cities.getCityName(city);
+    // Each city is fought for on its own map, made of its surroundings: one of Borovia's towns or its harbour.
+    const std::set<std::string> borovianTowns = {"Ulmgrad", "Veshka", "Zarin"};
+    ASSERT_EQ(borovianTowns.count(cities.getCityName(city)), 1u) << cities.getCityName(city);
+    EXPECT_EQ(battle->getBaseName(), cities.getCityName(city));
     ASSERT_TRUE(game.runUntil([&] { return battle->isArrangeMode(); }, 400));
     input_events::KeyEvent enter = typedKey(DIK_RETURN);
     game.app->GetPlayedLevel()->onKey(enter);
@@ -591,9 +591,9 @@ TEST(CampaignTacticalBattle, WhatGoesWrongOnTheWayLeavesTheCampaignRunningAndAFo
     ASSERT_TRUE(game.host->isBattleRunning()) << log.text();
     battle = CTacticLevel::getInstance();
     ASSERT_NE(battle, nullptr);
-    // Borsk, Borovia's fortified capital, stands on its river: the crossing's fort.
+    // Borsk, Borovia's fortified capital: its own town's fort twin.
     EXPECT_EQ(cities.getCityName(fortified), "Borsk");
-    EXPECT_EQ(battle->getBaseName(), "Tollbridgefort");
+    EXPECT_EQ(battle->getBaseName(), "Borskfort");
     ASSERT_TRUE(game.runUntil([&] { return battle->isArrangeMode(); }, 400));
     input_events::KeyEvent enterFort = typedKey(DIK_RETURN);
     game.app->GetPlayedLevel()->onKey(enterFort);

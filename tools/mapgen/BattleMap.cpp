@@ -128,6 +128,7 @@ struct Placed {
     std::vector<float> houseTurns;
     std::vector<Vector3> trenches;  ///< pieces end to end along z
     std::vector<Vector3> road;      ///< the road's points, from the defenders through the villages
+    std::vector<std::vector<Vector3>> roads;  ///< the plan's other roads
     std::vector<Vector3> trees;
     std::vector<uint16_t> treeTypes;
     std::vector<Vector3> miscs;
@@ -179,6 +180,16 @@ Placed place(const CLandscape& land, const BattleMapPlan& plan)
     std::vector<Vector3> squadGround = {area.at(plan.starts[0].u, plan.starts[0].v), area.at(plan.starts[1].u, plan.starts[1].v)};
     for (const BattleDetachment& d : plan.detachments) squadGround.push_back(area.at(d.at.u, d.at.v));
     const float squadClearance = std::min(kSoldierGap * 8.0f, area.width * 0.1f);
+    for (const std::vector<MapSpot>& spots : plan.roads) {
+        std::vector<Vector3> road;
+        for (const MapSpot& spot : spots) road.push_back(area.at(spot.u, spot.v));
+        out.roads.push_back(road);
+    }
+    auto clearOfRoads = [&](const Vector3& p, float distance) {
+        for (const std::vector<Vector3>& road : out.roads)
+            if (!clearOfRoad(road, p, distance)) return false;
+        return true;
+    };
     for (int tries = 0; int(out.houses.size()) < plan.houses && tries < plan.houses * 1000; ++tries) {
         const Vector3& c = villages[size_t(tries) % villages.size()];
         // Villages grow outwards as they fill; a crowded map runs them into each other.
@@ -188,8 +199,9 @@ Placed place(const CLandscape& land, const BattleMapPlan& plan)
         if (p.x < area.x0 + margin || p.x > area.x0 + area.width - margin || p.z > -area.z0 - margin ||
             p.z < -(area.z0 + area.depth) + margin)
             continue;
+        if (plan.villageReach > 0.0f && std::hypot(p.x - c.x, p.z - c.z) > plan.villageReach * area.width) continue;
         if (!dryAndLevel(land, p, kLevelStep * 2) || !farFrom(out.houses, p, kHouseGap) || !farFrom(crossing, p, kHouseGap) ||
-            !farFrom(squadGround, p, squadClearance))
+            !farFrom(squadGround, p, squadClearance) || !clearOfRoads(p, kHouseGap * 0.5f))
             continue;
         p.y = groundAt(land, p);
         out.houses.push_back(p);
@@ -202,7 +214,8 @@ Placed place(const CLandscape& land, const BattleMapPlan& plan)
     const Vector3 line = plan.trenchLine.u >= 0.0f ? area.at(plan.trenchLine.u, plan.trenchLine.v)
                                                    : bases[0] + Vector3(kSoldierGap * 16.0f, 0, -kSoldierGap * 16.0f);
     for (int i = 0; i < plan.trenches; ++i) {
-        Vector3 p = line + Vector3(0, 0, (float(i) - float(plan.trenches - 1) * 0.5f) * kTrenchLength);
+        const float along = (float(i) - float(plan.trenches - 1) * 0.5f) * kTrenchLength;
+        Vector3 p = line + (plan.trenchAcross ? Vector3(along, 0, 0) : Vector3(0, 0, along));
         p.y = groundAt(land, p);
         out.trenches.push_back(p);
     }
@@ -228,7 +241,9 @@ Placed place(const CLandscape& land, const BattleMapPlan& plan)
     const std::vector<Vector3> starts(std::begin(bases), std::end(bases));
     const float startClearance = std::min(kSoldierGap * 10.0f, area.width * 0.15f);
     std::vector<Vector3> woods;
-    for (int i = 0; i < 6; ++i) woods.push_back(area.at(rnd.unit(), rnd.unit()));
+    for (const MapSpot& spot : plan.woodSpots) woods.push_back(area.at(spot.u, spot.v));
+    if (woods.empty())
+        for (int i = 0; i < 6; ++i) woods.push_back(area.at(rnd.unit(), rnd.unit()));
     const float woodRadius = area.width * 0.09f;
     for (int tries = 0; int(out.trees.size()) < plan.trees && tries < plan.trees * 50; ++tries) {
         const int kind = int(out.trees.size() % 8);
@@ -239,7 +254,7 @@ Placed place(const CLandscape& land, const BattleMapPlan& plan)
         Vector3 p = type == kGrass ? area.at(rnd.unit(), rnd.unit()) : Vector3(c.x + r * std::cos(a), 0, c.z + r * std::sin(a));
         if (p.x < area.x0 || p.x > area.x0 + area.width || p.z > -area.z0 || p.z < -(area.z0 + area.depth)) continue;
         if (groundAt(land, p) < kShore || !farFrom(out.houses, p, kHouseGap * 0.7f) ||
-            !farFrom(out.trenches, p, kTrenchLength) || !clearOfRoad(out.road, p, kRoadClearance) ||
+            !farFrom(out.trenches, p, kTrenchLength) || !clearOfRoad(out.road, p, kRoadClearance) || !clearOfRoads(p, kRoadClearance) ||
             !farFrom(starts, p, startClearance) || !farFrom(crossing, p, kSpan))
             continue;
         p.y = groundAt(land, p);
@@ -335,15 +350,20 @@ bool writeDescription(const BattleMapPlan& plan, const Placed& placed, const std
         SaveVectorToXml(house, "Rotate", Vector3(0, turn, 0), false, true);
     };
     for (size_t i = 0; i < placed.houses.size(); ++i) addHouse(kHouseTypes[i % 2], placed.houses[i], placed.houseTurns[i], long(i));
-    for (size_t i = 0; i < placed.trenches.size(); ++i) addHouse(kTrenchType, placed.trenches[i], 0.0f, long(placed.houses.size() + i));
+    for (size_t i = 0; i < placed.trenches.size(); ++i) addHouse(kTrenchType, placed.trenches[i], plan.trenchAcross ? 1.5707964f : 0.0f, long(placed.houses.size() + i));
     for (size_t i = 0; i < placed.bridgeSpans.size(); ++i)
         addHouse(kBridgeType, placed.bridgeSpans[i], 1.5707964f, long(placed.houses.size() + placed.trenches.size() + i));
     TiXmlElement* splines = AddXmlElement("SplineManager", all);
-    SaveLongToXml(splines, "SplinesCount", placed.road.size() > 1 ? 1 : 0, false, true);
-    if (placed.road.size() > 1) {
+    std::vector<const std::vector<Vector3>*> roads;
+    if (placed.road.size() > 1) roads.push_back(&placed.road);
+    for (const std::vector<Vector3>& road : placed.roads)
+        if (road.size() > 1) roads.push_back(&road);
+    SaveLongToXml(splines, "SplinesCount", long(roads.size()), false, true);
+    for (size_t i = 0; i < roads.size(); ++i) {
         // A dirt road: its points relative to its first.
-        TiXmlElement* road = AddXmlElement("Spline0", splines);
-        const Vector3 origin(placed.road.front().x, 0, placed.road.front().z);
+        const std::vector<Vector3>& points = *roads[i];
+        TiXmlElement* road = AddXmlElement(("Spline" + std::to_string(i)).c_str(), splines);
+        const Vector3 origin(points.front().x, 0, points.front().z);
         SaveVectorToXml(road, "Pos", origin, false, true);
         SaveLongToXml(road, "AlphaRadius", 1, false, true);
         SaveLongToXml(road, "SizeOfTexture", 16, false, true);
@@ -351,10 +371,10 @@ bool writeDescription(const BattleMapPlan& plan, const Placed& placed, const std
         SaveLongToXml(road, "NumOfTiles", 1, false, true);
         SaveNumberToXml(road, "Width", 24, false, true);
         SaveStringToXml(road, "Texture", "Data\\Misc\\Splines\\road_dirt.tga", false, true);
-        SaveLongToXml(road, "SplinePointsCount", long(placed.road.size()), false, true);
-        for (size_t k = 0; k < placed.road.size(); ++k)
-            SaveVectorToXml(road, ("Point" + std::to_string(k)).c_str(),
-                            Vector3(placed.road[k].x - origin.x, 0, placed.road[k].z - origin.z), false, true);
+        SaveLongToXml(road, "SplinePointsCount", long(points.size()), false, true);
+        for (size_t k = 0; k < points.size(); ++k)
+            SaveVectorToXml(road, ("Point" + std::to_string(k)).c_str(), Vector3(points[k].x - origin.x, 0, points[k].z - origin.z),
+                            false, true);
     }
     TiXmlElement* env = AddXmlElement("Environment", all);
     SaveVectorToXml(env, "LightDirection", Vector3(0.4f, -0.83f, 0.4f), false, true);
@@ -496,7 +516,7 @@ bool writeAreas(const CLandscape& land, const BattleMapPlan& plan, const Placed&
     return writeTree(path, root);
 }
 
-bool writeMiniMap(const CLandscape& land, const Placed& placed, const std::string& path)
+bool writeMiniMap(const CLandscape& land, const BattleMapPlan& plan, const Placed& placed, const std::string& path)
 {
     constexpr int kSide = 256, kMap = 171;
     const Area area = playArea(land);
@@ -527,18 +547,29 @@ bool writeMiniMap(const CLandscape& land, const Placed& placed, const std::strin
         toPixel(t, x, y);
         set(x, y, 30, 70, 30);
     }
-    // The road as a pale track, drawn in short steps along each leg.
-    for (size_t i = 1; i < placed.road.size(); ++i) {
-        const Vector3 a = placed.road[i - 1], b = placed.road[i];
-        const int steps = std::max(1, int((b - a).length() / 8.0f));
-        for (int k = 0; k <= steps; ++k) {
-            int x, y;
-            toPixel(a + (b - a) * (float(k) / float(steps)), x, y);
-            set(x, y, 150, 128, 88);
+    // The roads as pale tracks, drawn in short steps along each leg.
+    std::vector<const std::vector<Vector3>*> roads{&placed.road};
+    for (const std::vector<Vector3>& road : placed.roads) roads.push_back(&road);
+    for (const std::vector<Vector3>* road : roads)
+        for (size_t i = 1; i < road->size(); ++i) {
+            const Vector3 a = (*road)[i - 1], b = (*road)[i];
+            const int steps = std::max(1, int((b - a).length() / 8.0f));
+            for (int k = 0; k <= steps; ++k) {
+                int x, y;
+                toPixel(a + (b - a) * (float(k) / float(steps)), x, y);
+                set(x, y, 150, 128, 88);
+            }
         }
-    }
-    // The trench line as a dark cut, each piece along its length (z).
+    // The trench line as a dark cut, each piece along its length (z, or x for a line from west to east).
     for (const Vector3& t : placed.trenches) {
+        if (plan.trenchAcross) {
+            int x0, x1, y;
+            toPixel(t - Vector3(kTrenchLength * 0.5f, 0, 0), x0, y);
+            toPixel(t + Vector3(kTrenchLength * 0.5f, 0, 0), x1, y);
+            for (int x = std::min(x0, x1); x <= std::max(x0, x1); ++x)
+                for (int dy = 0; dy <= 1; ++dy) set(x, y + dy, 60, 42, 24);
+            continue;
+        }
         int x, y0, y1;
         toPixel(t + Vector3(0, 0, kTrenchLength * 0.5f), x, y0);
         toPixel(t - Vector3(0, 0, kTrenchLength * 0.5f), x, y1);
@@ -558,10 +589,23 @@ bool writeMiniMap(const CLandscape& land, const Placed& placed, const std::strin
         for (int x = x0; x <= x1; ++x)
             for (int dy = -1; dy <= 1; ++dy) set(x, y + dy, 96, 72, 48);
     }
-    return writeBytes(path, gfx::encodeTga(px.data(), kSide, kSide, false, false, true));
+    return writeBytes(path, gfx::encodeTga(px.data(), kSide, kSide, false, plan.packMiniMap, true));
 }
 
 }  // namespace
+
+BattleMapPlan FortOf(BattleMapPlan plan, int trenches, MapSpot line)
+{
+    plan.name += "fort";
+    plan.trenches = trenches;
+    plan.trenchLine = line;
+    std::vector<BattleArea> areas;
+    for (const BattleArea& area : plan.areas)
+        if (area.warType != "key_point") areas.push_back(area);
+    areas.push_back({"key_fort", "key_point", line, 12.0f, 2, -1});
+    plan.areas = areas;
+    return plan;
+}
 
 void BattleMapWorldPoint(const CLandscape& land, const MapSpot& spot, float& x, float& z)
 {
@@ -581,6 +625,6 @@ bool WriteBattleMap(const CLandscape& land, const BattleMapPlan& plan, const std
     ok &= writeUnits(plan, placed, stem + ".units");
     ok &= writeCamera(land, placed, stem + ".camera");
     ok &= writeAreas(land, plan, placed, stem + ".arr");
-    ok &= writeMiniMap(land, placed, stem + "_mm.tga");
+    ok &= writeMiniMap(land, plan, placed, stem + "_mm.tga");
     return ok;
 }

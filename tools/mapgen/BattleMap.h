@@ -46,6 +46,9 @@ struct BattleMapPlan {
     /// The least distance between houses in world units (12.5 a metre; a house is about 100 across).
     float houseGap = 130.0f;
     int villages = 3;
+    /// How far from its village's centre a house may stand, a fraction of the play area's width; 0 for as far as the
+    /// village grows.
+    float villageReach = 0.0f;
     /// Where the villages stand; when empty their centres are drawn from the seed on dry level ground.
     std::vector<MapSpot> villageSpots;
     /// Where each side's riflemen start (the first player's, then the second's).
@@ -58,6 +61,14 @@ struct BattleMapPlan {
     std::string riflemen[2] = {"rifleman_ussr", "rifleman_allies"};
     /// The middle of the trench line; when unset (u below 0) it lies across the way from the second side's start.
     MapSpot trenchLine{-1.0f, 0.0f};
+    /// The trench line runs from west to east (its pieces turned a quarter) instead of from north to south.
+    bool trenchAcross = false;
+    /// Where the woods stand; when empty six are drawn from the seed.
+    std::vector<MapSpot> woodSpots;
+    /// The mini-map picture run-length packed: the small maps that ship by the score keep the repository lean.
+    bool packMiniMap = false;
+    /// Roads beside the one `road` makes, each through its spots in order (houses and trees keep off them).
+    std::vector<std::vector<MapSpot>> roads;
     /// A bridge of two spans across the water that runs from north to south, at this depth (v); none below 0.
     float bridgeAt = -1.0f;
     std::vector<BattleDetachment> detachments;
@@ -82,6 +93,13 @@ struct BridgePlacement {
  * or a bridge was asked for where no water runs.
  */
 bool WriteBattleMap(const CLandscape& land, const BattleMapPlan& plan, const std::string& folder, BridgePlacement* bridge = nullptr);
+
+/**
+ * The plan made a fort, where a campaign's battle is fought for a fortified city: the same land, villages and
+ * sides, the defenders' line of that many trench pieces at `line`, and the line the key point "key_fort" in place
+ * of the plan's own; its name is the plan's with "fort" after it.
+ */
+BattleMapPlan FortOf(BattleMapPlan plan, int trenches, MapSpot line);
 
 /// A spot of the plan in world units (y 0).
 void BattleMapWorldPoint(const CLandscape& land, const MapSpot& spot, float& x, float& z);

@@ -4,11 +4,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "BattleMap.h"
+#include "CityMaps.h"
 #include "MissionEntitiesMap.h"
+#include "StrategicMapMaker.h"
 #include "Structures.h"
 #include "core/config/CVar.h"
 #include "core/config/CoreCVars.h"
@@ -257,12 +260,16 @@ struct Terrain {
     float valeAt = -1.0f;
     /// A ridge from north to south across the vale's end at this width (fraction of the grid); none below 0.
     float farRidgeAt = -1.0f;
+    /// The land's heights at fractions of the play area, in place of the fields, lake and ridge; with it `riverAt`
+    /// is a fraction of the play area's width too.
+    std::function<float(float u, float v)> ground;
 };
 
-/// The ground under a river of the battle maps: the same profile as the first map's, in the terrain's width.
-float cutRiver(float col, float row, float side, const Terrain& t, float h)
+/// The ground under a river of the battle maps, its middle at that column: the same profile as the first map's, in the
+/// terrain's width.
+float cutRiver(float col, float row, float middle, const Terrain& t, float h)
 {
-    const float centre = side * t.riverAt + 3.0f * std::sin(row * 0.03f);
+    const float centre = middle + 3.0f * std::sin(row * 0.03f);
     const float d = std::fabs(col - centre) / t.riverHalfWidth;  // 0 mid-stream, 1 at the banks
     if (d >= 1.6f) return h;
     const float bed = 42.0f + 6.0f * d * d;
@@ -271,10 +278,15 @@ float cutRiver(float col, float row, float side, const Terrain& t, float h)
     return std::min(h, bed + (h - bed) * s * s * (3 - 2 * s));
 }
 
-/// Height of grid vertex (col, row) of the terrain.
-float heightAt(int col, int row, int side, const Terrain& t)
+/// Height of grid vertex (col, row) of the terrain, whose play area is `playSide` of the grid's `side` vertices.
+float heightAt(int col, int row, int side, int playSide, const Terrain& t)
 {
     const float x = static_cast<float>(col), y = static_cast<float>(row), s = static_cast<float>(side);
+    if (t.ground) {
+        const float margin = float(side - 1 - playSide) * 0.5f;
+        const float h = t.ground((x - margin) / float(playSide), (y - margin) / float(playSide));
+        return t.riverAt >= 0.0f ? cutRiver(x, y, margin + float(playSide) * t.riverAt, t, h) : h;
+    }
     float h = 58.0f + t.roll * (fractal(x, y, 64.0f, 4, t.seed) - 0.5f) * 2.0f;
     const float lake = std::hypot(x - s * 0.36f, y - s * 0.62f) / (s * 0.16f);
     if (t.lake && lake < 1.0f) h -= 18.0f * (1 - lake * lake);
@@ -288,7 +300,7 @@ float heightAt(int col, int row, int side, const Terrain& t)
         const float d = std::fabs(x / s - t.farRidgeAt) / 0.1f;
         if (d < 1.0f) h += 14.0f * (1 - d * d);
     }
-    if (t.riverAt >= 0.0f) h = cutRiver(x, y, s, t, h);
+    if (t.riverAt >= 0.0f) h = cutRiver(x, y, s * t.riverAt, t, h);
     return t.meadowRiver ? mapstructures::carveRiver(col, row, side, h) : h;
 }
 
@@ -360,7 +372,7 @@ void buildLand(CLandscape& land, int playSide, const Terrain& terrain)
     const int side = land.heights().width();
     std::vector<float> heights(size_t(side) * side);
     for (int r = 0; r < side; ++r)
-        for (int c = 0; c < side; ++c) heights[size_t(r) * side + c] = heightAt(c, r, side, terrain);
+        for (int c = 0; c < side; ++c) heights[size_t(r) * side + c] = heightAt(c, r, side, playSide, terrain);
     land.SetHeights(heights);
     paintCells(land);
     land.BuildGeometry();
@@ -413,24 +425,8 @@ BattleMapPlan ashfordPlan()
     return plan;
 }
 
-/// A battle map made a fort, where a campaign's battle is fought for a fortified city: the same land, villages and
-/// sides, the defenders' line of that many trench pieces at `line`, and the line the key point "key_fort" in place of
-/// the map's own.
-BattleMapPlan fortOf(BattleMapPlan plan, int trenches, MapSpot line)
-{
-    plan.name += "fort";
-    plan.trenches = trenches;
-    plan.trenchLine = line;
-    std::vector<BattleArea> areas;
-    for (const BattleArea& area : plan.areas)
-        if (area.warType != "key_point") areas.push_back(area);
-    areas.push_back({"key_fort", "key_point", line, 12.0f, 2, -1});
-    plan.areas = areas;
-    return plan;
-}
-
 /// The trench line made a fort: the defenders' line nearly twice as long, the attackers as on Ashford.
-BattleMapPlan ashfordFortPlan() { return fortOf(ashfordPlan(), 9, {0.3f, 0.31f}); }
+BattleMapPlan ashfordFortPlan() { return FortOf(ashfordPlan(), 9, {0.3f, 0.31f}); }
 
 /// The river crossing: the local player ("USSR") attacks from the west bank over the one bridge; the
 /// defenders hold the village on the east bank, a squad and a machine gun at the bridge, mortars behind.
@@ -469,7 +465,7 @@ BattleMapPlan tollbridgePlan()
 
 /// The river crossing made a fort, for a fortified city by a river: a line dug from north to south between the bridge
 /// and the village.
-BattleMapPlan tollbridgeFortPlan() { return fortOf(tollbridgePlan(), 7, {0.63f, 0.48f}); }
+BattleMapPlan tollbridgeFortPlan() { return FortOf(tollbridgePlan(), 7, {0.63f, 0.48f}); }
 
 /// The village in the open field: the local player ("USSR") comes over the fields from the south-west with a
 /// tank and field guns; the defenders hold the village with a machine gun and a tank, with a squad and mortars
@@ -549,7 +545,7 @@ BattleMapPlan marlmerePlan()
 
 /// The landing ground made a fort, for a fortified harbour: a line dug from north to south across the way down from
 /// the north-east to the shore.
-BattleMapPlan marlmereFortPlan() { return fortOf(marlmerePlan(), 7, {0.62f, 0.36f}); }
+BattleMapPlan marlmereFortPlan() { return FortOf(marlmerePlan(), 7, {0.62f, 0.36f}); }
 
 /// The bridge road: the western campaign's vanguard ("Allies") has come over the river by the road's bridge and
 /// pushes inland along the road to the meadow, held by a squad and a machine gun, with a village and mortars behind;
@@ -620,6 +616,37 @@ BattleMapPlan hollowdalePlan()
     return plan;
 }
 
+/// The open field, where two armies that meet away from the towns fight: fields with two woods and a road from west
+/// to east; the defenders (the side attacked) in the west, the attackers in the east, the middle nobody's.
+BattleMapPlan openFieldPlan()
+{
+    BattleMapPlan plan;
+    plan.name = "Openfield";
+    plan.seed = 89;
+    plan.houses = 0;
+    plan.villages = 0;
+    plan.trees = 260;
+    plan.miscs = 0;
+    plan.trenches = 0;
+    plan.road = false;
+    plan.packMiniMap = true;
+    plan.roads = {{{0.0f, 0.56f}, {0.3f, 0.52f}, {0.7f, 0.47f}, {1.0f, 0.44f}}};
+    plan.woodSpots = {{0.36f, 0.24f}, {0.66f, 0.78f}};
+    plan.squadsPerSide = 2;
+    plan.unitsPerSquad = 4;
+    plan.starts[0] = {0.18f, 0.52f};
+    plan.starts[1] = {0.82f, 0.46f};
+    plan.headings[0] = 0.0f;        // east
+    plan.headings[1] = 3.1415927f;  // west
+    plan.areas = {{"defend_1", "defend", {0.18f, 0.52f}, 10.0f, 0, -1},
+                  {"attack_1", "attack", {0.82f, 0.46f}, 10.0f, 0, -1},
+                  {"key_field", "key_point", {0.5f, 0.5f}, 8.0f, 2, -1}};
+    return plan;
+}
+
+/// The open field where a side that has dug in (its fortification flag) meets the other: a line before the defenders.
+BattleMapPlan openFieldFortPlan() { return FortOf(openFieldPlan(), 5, {0.32f, 0.51f}); }
+
 /// The maps of both campaigns: the eastern campaign's three, then the western campaign's three; then the forts on
 /// which the strategic campaign fights for its fortified cities: in fields, by a river and on a coast.
 std::vector<BattleMapMaker> battleMaps()
@@ -653,7 +680,28 @@ std::vector<BattleMapMaker> battleMaps()
     vale.farRidgeAt = 0.84f;
     return {{kBattleSide, trenchLine, &ashfordPlan}, {160, river, &tollbridgePlan}, {144, field, &harrowbyPlan},
             {150, shore, &marlmerePlan}, {160, bridgeRoad, &kingsfordPlan}, {160, vale, &hollowdalePlan},
-            {kBattleSide, trenchLine, &ashfordFortPlan}, {160, river, &tollbridgeFortPlan}, {150, shore, &marlmereFortPlan}};
+            {kBattleSide, trenchLine, &ashfordFortPlan}, {160, river, &tollbridgeFortPlan}, {150, shore, &marlmereFortPlan},
+            {kCityPlaySide, field, &openFieldPlan}, {kCityPlaySide, field, &openFieldFortPlan}};
+}
+
+/// Writes a battle map and its mission entities, and prints where its key point (and the ground's height there) and
+/// bridge lie, which the mission scripts name.
+bool writeBattleMap(const CLandscape& land, const BattleMapPlan& plan, int playSide, const std::string& root)
+{
+    const std::string folder = root + "TacticMaps/" + plan.name + "/";
+    BridgePlacement bridge;
+    if (!makeFolders(folder + plan.name) || !WriteBattleMap(land, plan, folder, &bridge) || !WriteMapMissionEntities(land, folder, plan.name))
+        return false;
+    std::printf("genmap: %s, %d tiles a side", plan.name.c_str(), playSide);
+    for (const BattleArea& area : plan.areas)
+        if (area.warType == "key_point" && area.bridgeEnd < 0) {
+            float x, z;
+            BattleMapWorldPoint(land, area.at, x, z);
+            std::printf(", %s at x %.0f z %.0f ground %.0f", area.name.c_str(), x, z, land.GetHeight(Vector3(x, 0, z)));
+        }
+    if (bridge.built) std::printf(", bridge from x %.0f to %.0f at z %.0f", bridge.westEnd, bridge.eastEnd, bridge.z);
+    std::printf("\n");
+    return true;
 }
 
 bool writeMap(const std::string& root)
@@ -675,22 +723,18 @@ bool writeMap(const std::string& root)
     for (const BattleMapMaker& map : battleMaps()) {
         CLandscape land(nullptr);
         buildLand(land, map.playSide, map.terrain);
-        const BattleMapPlan plan = map.plan();
-        const std::string folder = root + "TacticMaps/" + plan.name + "/";
-        BridgePlacement bridge;
-        ok = ok && makeFolders(folder + plan.name) && WriteBattleMap(land, plan, folder, &bridge);
-        ok = ok && WriteMapMissionEntities(land, folder, plan.name);
-        if (!ok) break;
-        // The mission scripts name the places their goals are about in world units.
-        std::printf("genmap: %s, %d tiles a side", plan.name.c_str(), map.playSide);
-        for (const BattleArea& area : plan.areas)
-            if (area.warType == "key_point" && area.bridgeEnd < 0) {
-                float x, z;
-                BattleMapWorldPoint(land, area.at, x, z);
-                std::printf(", %s at x %.0f z %.0f ground %.0f", area.name.c_str(), x, z, land.GetHeight(Vector3(x, 0, z)));
-            }
-        if (bridge.built) std::printf(", bridge from x %.0f to %.0f at z %.0f", bridge.westEnd, bridge.eastEnd, bridge.z);
-        std::printf("\n");
+        ok = ok && writeBattleMap(land, map.plan(), map.playSide, root);
+    }
+    // The strategic campaign's towns, each from its surroundings on the campaign's map as the strategic map maker
+    // makes it, so a change of that map comes into these when both are made again.
+    const slmaker::MadeMap campaign = slmaker::makeMap(slmaker::northmarkPlan());
+    for (const CityBattleMap& city : CityBattleMaps(campaign)) {
+        Terrain terrain;
+        terrain.ground = city.ground;
+        terrain.riverAt = city.riverAt;
+        CLandscape land(nullptr);
+        buildLand(land, kCityPlaySide, terrain);
+        for (const BattleMapPlan& plan : city.plans) ok = ok && writeBattleMap(land, plan, kCityPlaySide, root);
     }
     return ok;
 }

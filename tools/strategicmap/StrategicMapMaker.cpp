@@ -303,7 +303,7 @@ MadeMap makeMap(const MapPlan& plan)
         }
     }
     for (MadeCity& city : map.cities)
-        if (city.plan.tacticMap.empty()) city.plan.tacticMap = battleMapOf(groundOf(map, city));
+        if (city.plan.tacticMap.empty()) city.plan.tacticMap = battleMapOf(city);
     return map;
 }
 
@@ -545,16 +545,26 @@ CityGround groundOf(const MadeMap& map, const MadeCity& city)
     return high - low > kFieldRelief ? CityGround::Fields : CityGround::Plain;
 }
 
-const char* battleMapOf(CityGround ground)
+std::string battleMapOf(const MadeCity& city) { return city.plan.name; }
+
+std::vector<std::vector<Vector3>> roadsOfMap(const MadeMap& map)
 {
-    switch (ground) {
-    case CityGround::Coast: return "Marlmere";
-    case CityGround::River: return "Tollbridge";
-    case CityGround::Hills: return "Hollowdale";
-    case CityGround::Fields: return "Ashford";
-    case CityGround::Plain: return "Harrowby";
-    }
-    return "Ashford";
+    if (map.heights.width <= 0 || map.heights.heights.size() != size_t(map.heights.width) * size_t(map.heights.height)) return {};
+    return roadsOf(map, HeightsAt{map.heights});
+}
+
+std::vector<std::vector<Vector3>> riversOfMap(const MadeMap& map)
+{
+    if (map.heights.width <= 0 || map.heights.heights.size() != size_t(map.heights.width) * size_t(map.heights.height)) return {};
+    return riversOf(map, HeightsAt{map.heights});
+}
+
+Vector3 woodBeside(const MadeCity& city) { return Vector3(city.x - 150.0f, 0, city.z + 110.0f); }
+
+float heightOfMap(const MadeMap& map, float x, float z)
+{
+    if (map.heights.width <= 0 || map.heights.heights.size() != size_t(map.heights.width) * size_t(map.heights.height)) return 0.0f;
+    return HeightsAt{map.heights}.at(x, z);
 }
 
 const char* groundName(CityGround ground)
@@ -577,7 +587,8 @@ std::string decorationsXml(const MadeMap& map)
     auto vec = [&](const char* tag, float x, float y, float z) { w.vec(tag, x, y, z); };
     for (const MadeCity& city : map.cities) {
         // Beside the city, towards the north-west, clear of its token. Files keep z pointing south.
-        const float x = city.x - 150.0f, z = -city.z - 110.0f;
+        const Vector3 beside = woodBeside(city);
+        const float x = beside.x, z = -beside.z;
         if (city.plan.port) {
             out << "  <Object><ObjectType value=\"0\"/><Name value=\"OBJ_Lighthouse" << city.plan.name
                 << "\"/><ObjectFileName value=\"Lighthouse.shape\"/>";

@@ -69,12 +69,11 @@ MadeMap makeMap(const MapPlan& plan);
 /// The ground round a made city: a port's coast, a river running by, high or broken hills, rolling fields, a plain.
 CityGround groundOf(const MadeMap& map, const MadeCity& city);
 /**
- * The battle map (a folder of data/TacticMaps) a kind of ground is fought on: a coast on the landing ground
- * "Marlmere", a river at the crossing "Tollbridge", hills in the vale "Hollowdale", rolling fields on the ridge
- * and trench line of "Ashford", a plain round the village of "Harrowby". A fortified city fights on the same
- * name with "fort" after it, so the map of every fortified city needs that twin.
+ * The battle map (a folder of data/TacticMaps) a city's clashes are fought on: its own, named after it, which
+ * tools/mapgen makes from the city's surroundings on this map. A fortified city fights on the same name with
+ * "fort" after it while its works stand, so mapgen writes that twin for every fortified city.
  */
-const char* battleMapOf(CityGround ground);
+std::string battleMapOf(const MadeCity& city);
 /// The ground's name as the map maker prints it.
 const char* groundName(CityGround ground);
 /// The file names of a made map inside its folder.
@@ -93,6 +92,14 @@ std::string startParamsXml(const MadeMap& map);
  * city, a lighthouse with its beam (a map effect) beside every port, each named after its city.
  */
 std::string decorationsXml(const MadeMap& map);
+/// The roads between the cities, each a line of points from one city's rim to the other's (y 0).
+std::vector<std::vector<Vector3>> roadsOfMap(const MadeMap& map);
+/// The rivers, each a line of points from its spring down to the water (y 0).
+std::vector<std::vector<Vector3>> riversOfMap(const MadeMap& map);
+/// Where the wood beside an inland city stands (y 0); a port has a lighthouse there instead.
+Vector3 woodBeside(const MadeCity& city);
+/// The made height at a point of the map, the cell's own (the sea below 0).
+float heightOfMap(const MadeMap& map, float x, float z);
 /// The fog sheets' two pictures as 32-bit TGA bytes: soft clouds (tiled) and the mask that thins them towards the map's middle.
 std::vector<uint8_t> fogCloudsPicture();
 std::vector<uint8_t> fogMaskPicture();

@@ -116,8 +116,25 @@ SLBattlePowerView CBattleManager::getPowerView() const
     return SLBattlePowerView::make(a.size(), b.size(), ratio);
 }
 
+namespace {
+/// The map two armies that meet away from a city fight on.
+constexpr const char* kOpenFieldMap = "Openfield";
+/// How far round its city a city's battle map reaches on the strategic map (tools/mapgen's city maps show as much
+/// each way): two armies that meet nearer fight in the city's surroundings, farther out in the open field.
+constexpr float kCityMapReach = 400.0f;
+}  // namespace
+
+bool CBattleManager::isOpenClash() const
+{
+    if (battleCity >= 0 || persons.size() < 2) return false;
+    const int city = world.getCityAt(position);
+    return city < 0 || (world.getCityPos(city) - position).length() > kCityMapReach;
+}
+
 std::string CBattleManager::getBattleCityTacticMap() const
 {
+    // Two persons who meet away from the towns fight in the open, not in the town whose zone they meet in.
+    if (isOpenClash()) return std::string();
     const int city = world.getCityAt(position);
     return city >= 0 ? world.getTacticMap(city) : std::string();
 }
@@ -348,8 +365,8 @@ void CBattleManager::startTacticalBattle()
     const int b = battleCity >= 0 ? world.getCityOwner(battleCity) : persons.size() > 1 ? playerOfPerson(persons[1]) : -1;
     if (a >= 0 && b >= 0) SLWarDiplomacyFace::get().setMutualRelationType(a, b, 1, 0.0f);
     state = TacticalPrepared;
-    const int city = world.getCityAt(position);
-    tacticMapBase = city >= 0 ? world.getTacticMap(city) : std::string();
+    const int city = isOpenClash() ? -1 : world.getCityAt(position);
+    tacticMapBase = isOpenClash() ? std::string(kOpenFieldMap) : getBattleCityTacticMap();
     fortificationFlag = city >= 0 && world.getFortificationArmy(city) && world.isFortificationVisible(city);
     prepareBattle();
     writeHandOverTree();

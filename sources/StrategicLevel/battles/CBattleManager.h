@@ -128,7 +128,9 @@ public:
     SLBattlePowerView getPowerView() const;
     /// Squads of a side with its reinforcements in reach.
     int getSideSquadCount(bool offensive) const;
-    /// The tactical map of the city whose zone covers the battle's place; empty for none.
+    /// The tactical map of the city whose zone covers the battle's place; empty for none, and for two persons'
+    /// armies that meet away from the city (farther than its battle map reaches), who fight on the open field
+    /// ("Openfield").
     std::string getBattleCityTacticMap() const;
     /// The dialogs; none without the interface's overlays.
     SLBattleGUI* getDialog() const { return dialog.get(); }
@@ -228,6 +230,9 @@ private:
     void callPersonHooks(const std::string& function);
     SLArmy* armyAt(int index) const;
     SLArmySquads sideList(int side) const;
+    /// Two persons' armies meet away from a city: farther from the city whose zone they meet in than its battle
+    /// map reaches.
+    bool isOpenClash() const;
     SLBattleResult::Battle battleView() const;
     bool checkSetUp() const;
     bool refuseWhilePending(const char* what) const;

@@ -261,6 +261,41 @@ TEST(BattleSetUp, TacticalMapNames)
     }
 }
 
+// Two armies that meet away from the towns fight in the open field; by a city, on the city's map (its fort twin while
+// its works stand), as a siege does.
+TEST(BattleSetUp, TwoArmiesThatMeetAwayFromTheTownsFightOnTheOpenField)
+{
+    const struct {
+        const char* name;
+        bool byTheCity;  ///< they meet on the city
+        bool fortified;  ///< the city's works stand
+        bool flag;
+        const char* map;
+        const char* picture;  ///< the pre-battle dialog's map picture
+    } table[] = {
+        {"in the open", false, false, false, "Openfield.mpa", ""},
+        {"in the open, a fortified city the nearest", false, true, false, "Openfield.mpa", ""},
+        {"in the open, a player's fortification flag", false, false, true, "Openfieldfort.mpa", ""},
+        {"by a city", true, false, false, "maps/city0.mpa", "maps/city0"},
+        {"by a fortified city", true, true, false, "maps/city0fort.mpa", "maps/city0"},
+    };
+    for (const auto& row : table) {
+        CVarOverride noSave("sl_AutoSaveBeforeBattle", "false");
+        World w;
+        const int city = w.addCity(1, "rifles 2");
+        if (row.fortified) w.fortified.insert(city);
+        const Vector3 at = row.byTheCity ? w.getCityPos(city) : w.getCityPos(city) + Vector3(900, 0, 0);
+        const int target = w.addPerson(1, at, "rifles 2");
+        const int general = w.addPerson(0, at + Vector3(50, 0, 0), "tanks 2");
+        w.manager->attackPerson(general, target);
+        ASSERT_TRUE(w.manager->isAwaitingAnswer()) << row.name;
+        EXPECT_EQ(w.manager->getBattleCityTacticMap(), row.picture) << row.name << ": the pre-battle dialog's picture";
+        w.manager->answer("sl_battle_start_btn");
+        if (row.flag) w.manager->setFlagState(0, "Fortification", true);
+        EXPECT_EQ(w.manager->getTacticMapName(), row.map) << row.name;
+    }
+}
+
 TEST(BattleSetUp, FlagsAndTemporarySquadsBelongToThePlayersTakingPart)
 {
     CVarOverride noSave("sl_AutoSaveBeforeBattle", "false");

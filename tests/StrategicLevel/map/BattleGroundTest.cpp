@@ -1,4 +1,4 @@
-// The battle map a city's clashes are fought on, chosen by the ground the city stands on.
+// The ground a city stands on, read from the land round it, and the battle map its clashes are fought on: its own.
 #include "StrategicMapMaker.h"
 
 #include "platform/Files.h"
@@ -42,7 +42,7 @@ std::string readShipped(const std::string& path)
 
 }  // namespace
 
-TEST(BattleGround, ACitysGroundChoosesTheMapItsClashesAreFoughtOn)
+TEST(BattleGround, ACitysGroundIsReadFromTheLandRoundItAndItsClashesAreFoughtOnItsOwnMap)
 {
     const struct {
         const char* name;
@@ -50,27 +50,27 @@ TEST(BattleGround, ACitysGroundChoosesTheMapItsClashesAreFoughtOn)
         float rise;  ///< how far the ground climbs from the city's west to its east over its reach
         float base;
         slmaker::CityGround ground;
-        const char* map;
     } rows[] = {
-        {"a level plain", false, 20.0f, 60.0f, slmaker::CityGround::Plain, "Harrowby"},
-        {"rolling fields", false, 90.0f, 60.0f, slmaker::CityGround::Fields, "Ashford"},
-        {"steep hills", false, 180.0f, 60.0f, slmaker::CityGround::Hills, "Hollowdale"},
-        {"a high town on level ground", false, 10.0f, 230.0f, slmaker::CityGround::Hills, "Hollowdale"},
-        {"a harbour, whatever its hills", true, 180.0f, 60.0f, slmaker::CityGround::Coast, "Marlmere"},
+        {"a level plain", false, 20.0f, 60.0f, slmaker::CityGround::Plain},
+        {"rolling fields", false, 90.0f, 60.0f, slmaker::CityGround::Fields},
+        {"steep hills", false, 180.0f, 60.0f, slmaker::CityGround::Hills},
+        {"a high town on level ground", false, 10.0f, 230.0f, slmaker::CityGround::Hills},
+        {"a harbour, whatever its hills", true, 180.0f, 60.0f, slmaker::CityGround::Coast},
     };
     for (const auto& row : rows) {
         const slmaker::MadeMap map = landOf(row.port, [&](float x, float) {
             return row.base + row.rise * std::clamp((x - 1100.0f) / 1000.0f, 0.0f, 1.0f);
         });
         EXPECT_EQ(slmaker::groundOf(map, map.cities[0]), row.ground) << row.name;
-        EXPECT_STREQ(slmaker::battleMapOf(slmaker::groundOf(map, map.cities[0])), row.map) << row.name;
+        // Whatever its ground, the town is fought for on the map made of its own surroundings.
+        EXPECT_EQ(slmaker::battleMapOf(map.cities[0]), "Here") << row.name;
     }
     // The sea round a town is no rise of its land: a level town by the water is a plain, not hills.
     const slmaker::MadeMap shore = landOf(false, [](float x, float) { return x < 1300.0f ? -150.0f : 60.0f; });
     EXPECT_EQ(slmaker::groundOf(shore, shore.cities[0]), slmaker::CityGround::Plain);
 }
 
-TEST(BattleGround, EveryShippedCityIsFoughtOnTheMapOfItsGroundAndEveryFortifiedOneHasItsFort)
+TEST(BattleGround, EveryShippedCityIsFoughtOnItsOwnMapAndEveryFortifiedOneHasItsFort)
 {
     const slmaker::MadeMap made = slmaker::makeMap(slmaker::northmarkPlan());
     TiXmlDocument params;
@@ -95,14 +95,14 @@ TEST(BattleGround, EveryShippedCityIsFoughtOnTheMapOfItsGroundAndEveryFortifiedO
     for (const slmaker::MadeCity& city : made.cities) {
         const slmaker::CityGround ground = slmaker::groundOf(made, city);
         ++grounds[ground];
-        EXPECT_EQ(city.plan.tacticMap, slmaker::battleMapOf(ground)) << city.plan.name;
+        EXPECT_EQ(city.plan.tacticMap, city.plan.name) << city.plan.name;
         EXPECT_EQ(shipped[city.plan.name], city.plan.tacticMap) << city.plan.name << ": regenerate with `genstrategic params`";
         if (city.plan.port) EXPECT_EQ(ground, slmaker::CityGround::Coast) << city.plan.name;
         // The battle manager asks for the city's map, or its fort twin while the city's works stand.
         std::vector<std::string> maps = {city.plan.tacticMap};
         if (city.plan.fortification) maps.push_back(city.plan.tacticMap + "fort");
         for (const std::string& map : maps)
-            for (const char* ending : {".mpa", ".xml", ".units", ".arr"})
+            for (const char* ending : {".mpa", ".xml", ".units", ".arr", ".camera", ".mse", "_mm.tga"})
                 EXPECT_TRUE(plat::fileExists(std::string(TARNVALE_SOURCE_DIR) + "/data/TacticMaps/" + map + "/" + map + ending))
                     << city.plan.name << " is fought on " << map << ending;
     }
