@@ -32,6 +32,8 @@ keep_shot() { [ -n "$keep" ] && mkdir -p "$keep" && cp now.png "$keep/$1.png"; r
 # The mouse wheel turned $2 notches, button $1 (4 down, 5 up): one notch a frame at most counts, so each waits
 # until the screen has stopped moving.
 wheel() { for _ in $(seq "$2"); do xdotool click "$1"; wait_frames; settle 2; done; }
+# The arrow key $1 pressed $2 times, each moving the view a step over the map, waited for as the wheel's notches are.
+arrow_key() { for _ in $(seq "$2"); do xdotool key "$1"; wait_frames; settle 2; done; }
 # Pixels of the region $1 in the screenshot "now" of the buttons' blue.
 button_blue() { count_colour now "$1" '#465D88' 8; }
 # The region $1 of "now" compared loosely with the stored picture $2.
@@ -80,11 +82,14 @@ wait_screen_frames chronicle 600 "the campaign's chronicle did not open it"
 keep_shot 01-chronicle
 press 511 506
 press 808 602
-# The campaign's start, one notch of the wheel up and back: the player's capital with its walls and towers, its
-# generals with their armies beside it, its fortress, the roads and woods (a picture kept for the read-me).
+# The campaign's start, one notch of the wheel up and one press of the Up key, and both back: the player's capital
+# with its walls and towers, its generals with their armies beside it, its fortress, the river running past it into
+# the bay north of it, the shore, the roads, the woods and the hills round it (a picture kept for the read-me).
 xdotool mousemove 600 300
 wheel 5 1
+arrow_key Up 1
 keep_shot 01b-start
+arrow_key Down 1
 wheel 4 1
 # --- the attack by mouse -----------------------------------------------------------------------------------------
 # The second portrait is the general; his orders show on the right panel.

@@ -17,16 +17,27 @@ namespace slmaker {
 
 namespace {
 
+/// Numbers in 0..1 drawn one after another from a start that a seed gives.
+class Draws {
+public:
+    explicit Draws(uint32_t start) : m_state(start) {}
+    float next()
+    {
+        m_state = m_state * 1103515245u + 12345u;
+        return float((m_state >> 8) & 0xFFFF) / 65535.0f;
+    }
+
+private:
+    uint32_t m_state;
+};
+
 /// A smooth field in 0..1: a few plane waves whose directions and phases come from the seed.
 struct Waves {
     float kx[6], kz[6], phase[6];
     explicit Waves(uint32_t seed)
     {
-        uint32_t s = seed * 2654435761u + 12345u;
-        auto next = [&s] {
-            s = s * 1103515245u + 12345u;
-            return float((s >> 8) & 0xFFFF) / 65535.0f;
-        };
+        Draws draws(seed * 2654435761u + 12345u);
+        auto next = [&draws] { return draws.next(); };
         for (int i = 0; i < 6; ++i) {
             const float angle = next() * 6.2831853f, wavelength = 700.0f + 2200.0f * next();
             kx[i] = std::cos(angle) * 6.2831853f / wavelength;
@@ -57,6 +68,157 @@ struct Ground {
     }
 };
 
+/// Sharp crests a few hundred across: the long waves alone give slopes too gentle for the light to show up close.
+struct Ridges {
+    float kx[4], kz[4], phase[4];
+    explicit Ridges(uint32_t seed)
+    {
+        Draws draws(seed * 2246822519u + 374761393u);
+        auto next = [&draws] { return draws.next(); };
+        for (int i = 0; i < 4; ++i) {
+            const float angle = (float(i) + 0.6f * next()) * 0.785398f, wavelength = 300.0f + 200.0f * next();
+            kx[i] = std::cos(angle) * 3.14159265f / wavelength;
+            kz[i] = std::sin(angle) * 3.14159265f / wavelength;
+            phase[i] = next() * 6.2831853f;
+        }
+    }
+    /// 0 in the valleys to 1 on the crests, whose tops are sharp and whose feet are broad.
+    float at(float x, float z) const
+    {
+        float sum = 0.0f;
+        for (int i = 0; i < 4; ++i) {
+            const float crest = 1.0f - std::fabs(std::sin(kx[i] * x + kz[i] * z + phase[i]));
+            sum += crest * crest;
+        }
+        return sum / 4.0f;
+    }
+};
+
+// A click on the city's disc selects the city before its works, so the works stand far enough out that
+// all of their square (half the token's reach on a side) lies beyond the disc: on a diagonal its nearest
+// corner is kFortDistance − 30·√2 ≈ 68 from the city, past the disc's 60.
+constexpr float kFortDistance = 110.0f;
+
+/// How high the crests rise where the hills are highest. The land is kept level under a city's token (its
+/// place may move to the middle of its cell) and its works' square, and the hills rise over the next stretch.
+constexpr float kRidgeHeight = 75.0f;
+constexpr float kCityLevelReach = 110.0f;
+constexpr float kWorksLevelReach = 50.0f;
+constexpr float kRidgeRamp = 110.0f;
+/// Within so many cells of the water the land sinks to its shore and the crests with it, so the shores show their sand.
+constexpr int kShoreCells = 2;
+constexpr float kBeach = 36.0f;
+
+void raiseRidges(Ground& g, const MapPlan& plan)
+{
+    // Each land cell's distance from the water in cells, by a flood out from every wet cell.
+    std::vector<int> fromWater(g.heights.size(), std::numeric_limits<int>::max());
+    std::queue<int> open;
+    for (int at = 0; at < g.n * g.n; ++at)
+        if (g.heights[size_t(at)] < 0.0f) fromWater[size_t(at)] = 0, open.push(at);
+    while (!open.empty()) {
+        const int at = open.front();
+        open.pop();
+        const int c = at % g.n, r = at / g.n;
+        const int dc[] = {1, -1, 0, 0}, dr[] = {0, 0, 1, -1};
+        for (int k = 0; k < 4; ++k) {
+            const int nc = c + dc[k], nr = r + dr[k], next = nc + nr * g.n;
+            if (!g.inside(nc, nr) || fromWater[size_t(next)] <= fromWater[size_t(at)] + 1) continue;
+            fromWater[size_t(next)] = fromWater[size_t(at)] + 1;
+            open.push(next);
+        }
+    }
+    const Ridges ridges(plan.seed + 11);
+    const Waves reach(plan.seed + 13);
+    for (int r = 0; r < g.n; ++r)
+        for (int c = 0; c < g.n; ++c) {
+            const size_t at = size_t(c) + size_t(r) * size_t(g.n);
+            if (g.heights[at] < 0.0f) continue;
+            const Vector3 p = g.centre(c, r);
+            float keep = std::min(1.0f, float(fromWater[at]) / float(kShoreCells));
+            auto level = [&](float x, float z, float reach) {
+                keep = std::min(keep, std::clamp((std::hypot(p.x - x, p.z - z) - reach) / kRidgeRamp, 0.0f, 1.0f));
+            };
+            for (const CityPlan& city : plan.cities) {
+                level(city.x, city.z, kCityLevelReach);
+                // Every diagonal the works may take (fortificationPlace picks among them later).
+                const float d = kFortDistance / std::sqrt(2.0f);
+                if (city.fortification)
+                    for (const float sx : {-d, d})
+                        for (const float sz : {-d, d}) level(city.x + sx, city.z + sz, kWorksLevelReach);
+            }
+            // The land falls to the water over the last cells, so its shores are beaches rather than banks.
+            if (fromWater[at] <= kShoreCells && g.heights[at] > kBeach)
+                g.heights[at] = kBeach + (g.heights[at] - kBeach) * float(fromWater[at]) / float(kShoreCells + 1);
+            // The hills gather in broad uplands and thin out over the lowlands between them.
+            const float upland = std::clamp(reach.at(p.x * 0.8f, p.z * 0.8f) * 1.6f - 0.3f, 0.5f, 1.0f);
+            g.heights[at] += kRidgeHeight * upland * keep * ridges.at(p.x, p.z);
+        }
+}
+
+/// The nearest point of a course: how far it lies, and how far along the course (0 at the spring, 1 at its end).
+void nearestOnCourse(const std::vector<Vector3>& course, const Vector3& p, float& distance, float& along)
+{
+    float total = 0.0f;
+    for (size_t k = 0; k + 1 < course.size(); ++k) total += std::hypot(course[k + 1].x - course[k].x, course[k + 1].z - course[k].z);
+    distance = std::numeric_limits<float>::max(), along = 0.0f;
+    float walked = 0.0f;
+    for (size_t k = 0; k + 1 < course.size(); ++k) {
+        const Vector3 a = course[k], ab = course[k + 1] - a;
+        const float length = std::hypot(ab.x, ab.z);
+        const float t = length > 0 ? std::clamp(((p.x - a.x) * ab.x + (p.z - a.z) * ab.z) / (length * length), 0.0f, 1.0f) : 0.0f;
+        const float d = std::hypot(p.x - (a.x + ab.x * t), p.z - (a.z + ab.z * t));
+        if (d < distance) distance = d, along = total > 0 ? (walked + length * t) / total : 0.0f;
+        walked += length;
+    }
+}
+
+// The valley falls from the spring to the water and never rises on the way, so the water runs down all of it and
+// every stretch of the river lies on its floor; the flood that finds the other rivers' ways climbs it first.
+void cutValley(Ground& g, const RiverPlan& river)
+{
+    if (river.course.size() < 2) return;
+    // The floor every ten along the course: the even fall from the spring, or lower where the land already is.
+    float total = 0.0f;
+    for (size_t k = 0; k + 1 < river.course.size(); ++k)
+        total += std::hypot(river.course[k + 1].x - river.course[k].x, river.course[k + 1].z - river.course[k].z);
+    if (total <= 0.0f) return;
+    const int samples = std::max(2, int(total / 10.0f));
+    std::vector<float> floors(size_t(samples) + 1);
+    float lowest = river.springHeight;
+    for (int i = 0; i <= samples; ++i) {
+        float walk = total * float(i) / float(samples);
+        Vector3 at = river.course.back();
+        for (size_t k = 0; k + 1 < river.course.size(); ++k) {
+            const Vector3 a = river.course[k], b = river.course[k + 1];
+            const float length = std::hypot(b.x - a.x, b.z - a.z);
+            if (walk <= length || k + 2 == river.course.size()) {
+                at = a + (b - a) * (length > 0 ? std::min(1.0f, walk / length) : 0.0f);
+                break;
+            }
+            walk -= length;
+        }
+        int c = 0, r = 0;
+        g.cellOf(at.x, at.z, c, r);
+        const float even = river.springHeight + (12.0f - river.springHeight) * float(i) / float(samples);
+        lowest = std::min({lowest, even, std::max(12.0f, g.heights[size_t(c) + size_t(r) * size_t(g.n)])});
+        floors[size_t(i)] = lowest;
+    }
+    for (int r = 0; r < g.n; ++r)
+        for (int c = 0; c < g.n; ++c) {
+            float& h = g.heights[size_t(c) + size_t(r) * size_t(g.n)];
+            if (h < 0.0f) continue;
+            float distance = 0, along = 0;
+            nearestOnCourse(river.course, g.centre(c, r), distance, along);
+            if (distance >= river.width) continue;
+            // The sides rise from the floor in a smooth trough.
+            const float floor = floors[size_t(std::lround(along * float(samples)))];
+            const float side = distance / river.width, weight = 1.0f - side * side * (3.0f - 2.0f * side);
+            const float cut = floor + 40.0f * side;
+            if (cut < h) h += (cut - h) * weight;
+        }
+}
+
 Ground makeGround(const MapPlan& plan)
 {
     Ground g{plan.heightCells, plan.size / float(plan.heightCells), {}, {}};
@@ -81,6 +243,8 @@ Ground makeGround(const MapPlan& plan)
             else
                 h = 15.0f + 260.0f * terrain.at(p.x, p.z) * terrain.at(p.z * 1.7f, p.x * 1.3f);
         }
+    raiseRidges(g, plan);
+    for (const RiverPlan& river : plan.rivers) cutValley(g, river);
     // Landmasses: land cells joined side by side.
     g.landmass.assign(g.heights.size(), -1);
     int next = 0;
@@ -174,11 +338,6 @@ constexpr float kHillHeight = 200.0f;
 constexpr float kHillRelief = 110.0f;
 constexpr float kFieldRelief = 60.0f;
 
-// A click on the city's disc selects the city before its works, so the works stand far enough out that
-// all of their square (half the token's reach on a side) lies beyond the disc: on a diagonal its nearest
-// corner is kFortDistance − 30·√2 ≈ 68 from the city, past the disc's 60.
-constexpr float kFortDistance = 110.0f;
-
 // South-east of the city when that is its own dry land, else the first other diagonal that is; else south-east.
 Vector3 fortificationPlace(const Ground& g, const slfiles::ByteGrid& zones, float zoneCell, const MadeCity& city)
 {
@@ -207,6 +366,8 @@ MadeMap makeMap(const MapPlan& plan)
     map.heights.x0 = 0, map.heights.y0 = -200, map.heights.z0 = -plan.size;
     map.heights.x1 = plan.size, map.heights.y1 = 400, map.heights.z1 = 0;
     map.heights.heights = g.heights;
+    for (const RiverPlan& river : plan.rivers)
+        if (river.course.size() >= 2) map.riverCourses.push_back(river.course);
 
     // Cities, and the landmass each stands on.
     std::vector<int> cityLandmass;
@@ -442,6 +603,17 @@ std::vector<std::vector<Vector3>> roadsOf(const MadeMap& map, const HeightsAt& g
     return roads;
 }
 
+bool nearAny(const Vector3& p, const std::vector<std::vector<Vector3>>& lines, float reach)
+{
+    for (const auto& line : lines)
+        for (size_t k = 0; k + 1 < line.size(); ++k)
+            if (segmentDistance(p, line[k], line[k + 1]) < reach) return true;
+    return false;
+}
+
+/// How far from a city's middle a river the map finds must keep: clear of the largest token and its works.
+constexpr float kRiverClearOfCity = 100.0f;
+
 /**
  * Rivers from high ground to the water. Every land cell learns its way down by a flood that rises from the
  * water, lowest land first: a cell's way leads to the neighbour it was reached from, so a river fills a
@@ -475,45 +647,59 @@ std::vector<std::vector<Vector3>> riversOf(const MadeMap& map, const HeightsAt& 
     }
     std::vector<std::vector<Vector3>> rivers;
     std::vector<Vector3> springs;
-    for (int r = 2; r < n - 2 && rivers.size() < 9; r += 3)
-        for (int c = 2; c < n - 2 && rivers.size() < 9; c += 3) {
-            const int spring = c + r * n;
-            if (height(spring) < 150.0f) continue;
-            const Vector3 source = centre(spring);
-            bool crowded = false;
-            for (const Vector3& other : springs) crowded = crowded || (other - source).length() < 1500.0f;
-            for (const MadeCity& city : map.cities) crowded = crowded || std::hypot(city.x - source.x, city.z - source.z) < 300.0f;
-            if (crowded) continue;
-            std::vector<Vector3> course{source};
-            int at = spring;
-            for (int step = 0; step < n * 2 && downhill[size_t(at)] >= 0 && height(at) >= 0.0f; ++step) {
-                at = downhill[size_t(at)];
-                course.push_back(centre(at));
-            }
-            // A short brook is lost on the map, a very long one has wandered over a flat: neither is kept.
-            if (height(at) >= 0.0f || course.size() < 10 || course.size() > 70) continue;
-            // Softened once, so the course bends instead of turning at the cells' corners.
-            std::vector<Vector3> soft{course.front()};
-            for (size_t k = 0; k + 1 < course.size(); ++k) {
-                soft.push_back(course[k] * 0.75f + course[k + 1] * 0.25f);
-                soft.push_back(course[k] * 0.25f + course[k + 1] * 0.75f);
-            }
-            soft.push_back(course.back());
-            std::vector<Vector3> thinned;
-            for (size_t k = 0; k < soft.size(); k += 3) thinned.push_back(soft[k]);
-            if (thinned.back().x != soft.back().x || thinned.back().z != soft.back().z) thinned.push_back(soft.back());
-            springs.push_back(source);
-            rivers.push_back(thinned);
+    // The plan's own rivers first, down their valleys a step of a cell and a half at a time to the first water.
+    for (const std::vector<Vector3>& planned : map.riverCourses) {
+        std::vector<Vector3> course{Vector3(planned.front().x, 0, planned.front().z)};
+        for (size_t k = 0; k + 1 < planned.size() && ground.at(course.back().x, course.back().z) >= 0.0f; ++k) {
+            const Vector3 a(planned[k].x, 0, planned[k].z), b(planned[k + 1].x, 0, planned[k + 1].z);
+            const int steps = std::max(1, int(std::lround((b - a).length() / (cell * 1.5f))));
+            for (int i = 1; i <= steps && ground.at(course.back().x, course.back().z) >= 0.0f; ++i)
+                course.push_back(a + (b - a) * (float(i) / float(steps)));
         }
+        springs.push_back(course.front());
+        rivers.push_back(course);
+    }
+    // Then one from every third cell of high ground.
+    std::vector<int> candidates;
+    for (int r = 2; r < n - 2; r += 3)
+        for (int c = 2; c < n - 2; c += 3) candidates.push_back(c + r * n);
+    for (const int spring : candidates) {
+        if (rivers.size() >= 9 + map.riverCourses.size()) break;
+        if (height(spring) < 150.0f) continue;
+        const Vector3 source = centre(spring);
+        bool crowded = false;
+        for (const Vector3& other : springs) crowded = crowded || (other - source).length() < 1500.0f;
+        for (const MadeCity& city : map.cities) crowded = crowded || std::hypot(city.x - source.x, city.z - source.z) < 300.0f;
+        if (crowded) continue;
+        std::vector<Vector3> course{source};
+        int at = spring;
+        for (int step = 0; step < n * 2 && downhill[size_t(at)] >= 0 && height(at) >= 0.0f; ++step) {
+            at = downhill[size_t(at)];
+            course.push_back(centre(at));
+        }
+        // A short brook is lost on the map, a very long one has wandered over a flat: neither is kept.
+        if (height(at) >= 0.0f || course.size() < 10 || course.size() > 70) continue;
+        // Nor one that runs under a city's token, or beside a river already drawn, which it would seem to double.
+        bool clear = true;
+        for (const Vector3& p : course) {
+            for (const MadeCity& city : map.cities) clear = clear && std::hypot(city.x - p.x, city.z - p.z) > kRiverClearOfCity;
+            clear = clear && !nearAny(p, rivers, cell * 2.0f);
+        }
+        if (!clear) continue;
+        // Softened once, so the course bends instead of turning at the cells' corners.
+        std::vector<Vector3> soft{course.front()};
+        for (size_t k = 0; k + 1 < course.size(); ++k) {
+            soft.push_back(course[k] * 0.75f + course[k + 1] * 0.25f);
+            soft.push_back(course[k] * 0.25f + course[k + 1] * 0.75f);
+        }
+        soft.push_back(course.back());
+        std::vector<Vector3> thinned;
+        for (size_t k = 0; k < soft.size(); k += 3) thinned.push_back(soft[k]);
+        if (thinned.back().x != soft.back().x || thinned.back().z != soft.back().z) thinned.push_back(soft.back());
+        springs.push_back(source);
+        rivers.push_back(thinned);
+    }
     return rivers;
-}
-
-bool nearAny(const Vector3& p, const std::vector<std::vector<Vector3>>& lines, float reach)
-{
-    for (const auto& line : lines)
-        for (size_t k = 0; k + 1 < line.size(); ++k)
-            if (segmentDistance(p, line[k], line[k + 1]) < reach) return true;
-    return false;
 }
 
 /// How near a river must run by a city for its clashes to be fought at a crossing.
@@ -710,9 +896,10 @@ std::vector<uint8_t> fogMaskPicture()
 {
     constexpr int side = 64;
     return picture32(side, [](int x, int y) {
-        // Thick at the map's rim, thin over its middle, where the player looks most.
+        // Thick beyond the map's rim, a thin veil over all its land (the sheets reach a tenth past the map on each
+        // side): clouds over the land hid its shores and hills from the player's first look.
         const float dx = (float(x) + 0.5f) / side * 2 - 1, dy = (float(y) + 0.5f) / side * 2 - 1;
-        const float rim = std::clamp(std::max(std::fabs(dx), std::fabs(dy)) * 1.3f - 0.35f, 0.15f, 1.0f);
+        const float rim = std::clamp(std::max(std::fabs(dx), std::fabs(dy)) * 2.0f - 1.2f, 0.08f, 1.0f);
         return uint32_t(rim * 255.0f + 0.5f) << 24 | 0xFFFFFFu;
     });
 }
@@ -754,6 +941,15 @@ MapPlan northmarkPlan()
     // An inland sea in the middle, opening south through a strait into the ocean along the south coast.
     plan.waters = {{4300, -4300, 1750, 1250, 0.12f}, {5650, -6200, 330, 1300, 0.10f}, {4000, -8300, 5200, 1050, 0.08f}};
     plan.islands = {{4200, -4250, 420}};
+    // A bay of the northern sea reaching down towards the first capital, and a river from the hills south-east of
+    // it past its walls into the bay: the player sees shore and river from his first look at his land.
+    plan.waters.push_back({1400, 200, 500, 1175, 0.03f});
+    // A mere among the fields north-east of Ulmgrad, Borovia's nearest town to the player.
+    plan.waters.push_back({5330, -1060, 200, 110, 0.05f});
+    plan.rivers.push_back({{{1800, 0, -1800}, {1560, 0, -1460}, {1430, 0, -1140}, {1390, 0, -860}, {1360, 0, -600}}, 150.0f, 200.0f});
+    // Borsk keeps the crossing its clashes were always fought at: a river past it into a bay of its own.
+    plan.waters.push_back({6950, 150, 330, 800, 0.04f});
+    plan.rivers.push_back({{{7150, 0, -1700}, {7030, 0, -1300}, {6990, 0, -950}, {6960, 0, -500}}, 150.0f, 200.0f});
     plan.cities = {
         {"Alvmark", "Alvenia", 1200, -1100, false, true},
         {"Stennford", "Alvenia", 2600, -900, false, false},

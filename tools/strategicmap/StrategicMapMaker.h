@@ -20,6 +20,15 @@ struct Water {
 struct Island {
     float x, z, radius;
 };
+/**
+ * A river the plan lays down: a valley is cut along its course, falling from the spring to the water, and the
+ * river runs down it to the first water on its way. The map finds the other rivers by itself.
+ */
+struct RiverPlan {
+    std::vector<Vector3> course;  ///< from the spring to a point in the water (y unused)
+    float springHeight = 170.0f;  ///< the valley floor's height at the spring, falling evenly to the water
+    float width = 220.0f;         ///< how far to each side the valley's sides reach
+};
 struct CityPlan {
     std::string name;    ///< key, no "_"
     std::string nation;  ///< the owner's nation key at the start ("Neutral" for none)
@@ -38,6 +47,7 @@ struct MapPlan {
     uint32_t seed = 1;
     std::vector<Water> waters;
     std::vector<Island> islands;
+    std::vector<RiverPlan> rivers;
     std::vector<CityPlan> cities;
 };
 
@@ -57,6 +67,8 @@ struct MadeMap {
     std::vector<slfiles::MapObject> objects;
     std::vector<slfiles::BorderRecord> borders;
     std::vector<MadeCity> cities;
+    /// The plan's rivers' courses, drawn down their valleys before any river the map finds by itself.
+    std::vector<std::vector<Vector3>> riverCourses;
     /// The zone picture: 24-bit TGA bytes, red = zone value.
     std::vector<uint8_t> zonePicture;
 };
@@ -104,7 +116,8 @@ float heightOfMap(const MadeMap& map, float x, float z);
 std::vector<uint8_t> fogCloudsPicture();
 std::vector<uint8_t> fogMaskPicture();
 
-/// The first campaign's plan: four nations and neutral lands around an inland sea, with an island.
+/// The first campaign's plan: four nations and neutral lands around an inland sea, with an island, bays of the
+/// northern sea by two capitals with rivers into them, and a mere by Ulmgrad.
 MapPlan northmarkPlan();
 
 }  // namespace slmaker

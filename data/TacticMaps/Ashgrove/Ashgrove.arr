@@ -4,7 +4,7 @@
         <object name="Areas">
             <object name="attack_1">
                 <string name="Dimensions" value="10 0 0" />
-                <string name="Position" value="91.1748 62.8302 0" />
+                <string name="Position" value="88.119 76.5743 0" />
                 <integer name="Type" value="0" />
                 <string name="WarType" value="attack" />
             </object>

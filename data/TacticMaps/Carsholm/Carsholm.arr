@@ -4,7 +4,7 @@
         <object name="Areas">
             <object name="attack_1">
                 <string name="Dimensions" value="10 0 0" />
-                <string name="Position" value="39.4468 52.2961 0" />
+                <string name="Position" value="86.4125 48.5883 0" />
                 <integer name="Type" value="0" />
                 <string name="WarType" value="attack" />
             </object>

@@ -4,7 +4,7 @@
         <object name="Areas">
             <object name="attack_1">
                 <string name="Dimensions" value="10 0 0" />
-                <string name="Position" value="41.5566 48.6334 0" />
+                <string name="Position" value="52.2467 39.4704 0" />
                 <integer name="Type" value="0" />
                 <string name="WarType" value="attack" />
             </object>

@@ -4,7 +4,7 @@
         <object name="Areas">
             <object name="attack_1">
                 <string name="Dimensions" value="10 0 0" />
-                <string name="Position" value="44.7667 44.7667 0" />
+                <string name="Position" value="37.7268 56.9601 0" />
                 <integer name="Type" value="0" />
                 <string name="WarType" value="attack" />
             </object>
