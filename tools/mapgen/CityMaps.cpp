@@ -20,6 +20,7 @@ constexpr float kSeaBed = 44.0f;      ///< below the battle maps' water level (5
 constexpr float kShoreBand = 6.0f;    ///< the strategic heights over which the land goes down into the water
 constexpr float kRiverSide = 0.3f;    ///< a river runs this far (play fractions) beside the town
 constexpr float kAttackReach = 0.4f;  ///< the attackers start this far from the town's middle
+constexpr float kAttackClear = 0.2f;  ///< and at least this far from a river's line, their rows and its bends kept dry
 constexpr float kTownReach = 0.28f;   ///< the town's houses stand within this of its middle
 constexpr float kFortReach = 0.2f;    ///< a fort's trench line stands this far out towards the attackers
 
@@ -142,7 +143,7 @@ std::vector<CityBattleMap> CityBattleMaps(const slmaker::MadeMap& map)
                 }
             if (nearest < kReach) made.riverAt = 0.5f + side * kRiverSide;
         }
-        auto offRiver = [&](Spot s) { return made.riverAt < 0 || std::fabs(s.u - made.riverAt) > 0.1f; };
+        auto offRiver = [&](Spot s, float margin = 0.1f) { return made.riverAt < 0 || std::fabs(s.u - made.riverAt) > margin; };
 
         BattleMapPlan plan;
         plan.name = slmaker::battleMapOf(city);
@@ -195,8 +196,9 @@ std::vector<CityBattleMap> CityBattleMaps(const slmaker::MadeMap& map)
             if (length > 0 && along > 0.5f && along > closest) closest = along, dir = {du / length, dv / length};
         }
         Spot attack = inside({0.5f + dir.u * kAttackReach, 0.5f + dir.v * kAttackReach}, 0.1f);
-        // Turned round the town, a step at a time, until the attackers stand on dry land off the river.
-        for (int step = 1; step < 12 && (!dry(attack) || !offRiver(attack)); ++step) {
+        // Turned round the town, a step at a time, until the attackers stand on dry land off the river: their
+        // squads' rows reach some way from the spot, and the river winds a little about its line.
+        for (int step = 1; step < 12 && (!dry(attack) || !offRiver(attack, kAttackClear)); ++step) {
             const float turn = float((step + 1) / 2) * 0.5235988f * (step % 2 ? 1.0f : -1.0f);
             const Spot d{dir.u * std::cos(turn) - dir.v * std::sin(turn), dir.u * std::sin(turn) + dir.v * std::cos(turn)};
             attack = inside({0.5f + d.u * kAttackReach, 0.5f + d.v * kAttackReach}, 0.1f);

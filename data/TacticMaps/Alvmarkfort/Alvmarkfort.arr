@@ -4,7 +4,7 @@
         <object name="Areas">
             <object name="attack_1">
                 <string name="Dimensions" value="10 0 0" />
-                <string name="Position" value="77.6 87.5559 0" />
+                <string name="Position" value="64 91.2 0" />
                 <integer name="Type" value="0" />
                 <string name="WarType" value="attack" />
             </object>
@@ -17,7 +17,7 @@
             <object name="key_fort">
                 <integer name="Attribute" value="2" />
                 <string name="Dimensions" value="12 0 0" />
-                <string name="Position" value="70.8 75.7779 0" />
+                <string name="Position" value="64 77.6 0" />
                 <integer name="Type" value="0" />
                 <string name="WarType" value="key_point" />
             </object>

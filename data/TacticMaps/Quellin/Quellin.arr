@@ -4,7 +4,7 @@
         <object name="Areas">
             <object name="attack_1">
                 <string name="Dimensions" value="10 0 0" />
-                <string name="Position" value="50.4 40.4441 0" />
+                <string name="Position" value="64 36.8 0" />
                 <integer name="Type" value="0" />
                 <string name="WarType" value="attack" />
             </object>
