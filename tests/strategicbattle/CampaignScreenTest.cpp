@@ -31,6 +31,12 @@
 #include "StrategicLevel/players/SLPlayersManager.h"
 #include "StrategicLevel/players/commands/SLActionCommands.h"
 #include "StrategicLevel/players/faces/CommandFaces.h"
+#include "StrategicLevel/map/tokens/SLFish.h"
+#include "StrategicLevel/map/shell/CStrategicLevel.h"
+#include "StrategicLevel/map/shell/SLControlState.h"
+#include "app/input/CDirectInput8.h"
+#include "app/input/InputEvents.h"
+#include "render/scene/SceneManager.h"
 #include "StrategicLevel/players/persons/SLPerson.h"
 #include "StrategicLevel/players/persons/SLPersonManager.h"
 #include "StrategicLevel/session/StrategicSession.h"
@@ -1074,5 +1080,65 @@ TEST(CampaignScreen, AHireThePlayerCannotPayForAsksAboveTheHireWindowWhetherToQu
         ASSERT_NE(shown, nullptr);
         const std::wstring name = shown->nameCell()->getTextArea()->getCaption();
         EXPECT_EQ(name.size() > 2 && name.compare(name.size() - 2, 2, L" *") == 0, row.queuedAfter > 0) << plat::wideToUtf8(name);
+    }
+}
+
+// A left click inside the capital's walls selected the capital's fortification: the walls lie on a hillside, and a
+// point by their rim on the works' side, where the ground falls, was measured through the height, out of the city's
+// reach and into that of the works beside it. The clicks go through the screen as the player's do.
+TEST(CampaignScreen, AClickInsideTheCapitalsWallsSelectsTheCityAndOneOnItsWorksTheFortification)
+{
+    RUN_IN_A_FRESH_PROCESS();
+    StartedCampaign run;
+    ASSERT_NE(run.session, nullptr);
+    SLCityManager& cities = *SLCityManager::getInstance();
+    SLCity* capital = nullptr;
+    for (int id = 0; id < cities.getCityCount(); ++id)
+        if (cities.getCityName(id) == "Alvmark") capital = cities.getCityById(id);
+    ASSERT_NE(capital, nullptr);
+    const SLFortificationsFace& forts = SLFortificationsFace::get();
+    ASSERT_TRUE(forts.hasFortification(capital->getId()) && forts.isVisible(capital->getId()));
+    const SLFish* token = SLFishManager::getInstance()->getFish(capital->getTokenSlot());
+    ASSERT_NE(token, nullptr);
+    const CStrategicMap& map = *CStrategicMap::getInstance();
+    const auto onTheGround = [&map](Vector3 p) {
+        map.getHeightAt(p, p.y);
+        return p;
+    };
+    const Vector3 city = capital->getPos(), fort = forts.getPos(capital->getId());
+    Vector3 towardsTheWorks = fort - city;
+    towardsTheWorks.y = 0;
+    towardsTheWorks = towardsTheWorks * (1.0f / towardsTheWorks.length());
+
+    CStrategicLevel& level = *CStrategicLevel::getInstance();
+    CSceneManager& scene = *level.getSceneManager();
+    CSLSelectHelper& select = *CSLSelectHelper::getInstance();
+    const struct {
+        const char* where;
+        Vector3 point;
+        bool city;  ///< else the fortification
+    } clicks[] = {
+        {"the city's centre", onTheGround(city), true},
+        {"on the city's token by its rim on the works' side", onTheGround(city + towardsTheWorks * (token->getRadius() * 0.99f)), true},
+        {"the fortification's centre", onTheGround(fort), false},
+    };
+    for (const auto& c : clicks) {
+        SCOPED_TRACE(c.where);
+        select.clearSelection(false);
+        const Vector3 pixel = scene.worldToScreen(c.point);
+        input_events::MouseEvent event;
+        event.position = Vector3(pixel.x, pixel.y, 0);
+        // The game's own mouse stands there too, so no poll of it moves the cursor elsewhere.
+        CDirectInput8::getInstance()->setMousePosition(event.position, false);
+        event.id = input_events::MOUSE_MOVED;
+        level.onMouseClick(event);
+        run.game.app->Update(1);  // the frame takes what lies under the cursor
+        event.id = input_events::MOUSE_RELEASED;
+        event.button = 0;
+        level.onMouseClick(event);
+        ASSERT_TRUE(level.isCursorOnMap());
+        const SLCity* selected = select.getSelectedCity();
+        EXPECT_EQ(selected ? selected->getId() : -1, c.city ? capital->getId() : -1);
+        EXPECT_EQ(select.getSelectedFort(), c.city ? -1 : capital->getId());
     }
 }
