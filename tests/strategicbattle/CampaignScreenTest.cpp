@@ -31,6 +31,13 @@
 #include "StrategicLevel/players/SLPlayersManager.h"
 #include "StrategicLevel/players/commands/SLActionCommands.h"
 #include "StrategicLevel/players/faces/CommandFaces.h"
+#include "StrategicLevel/map/tokens/SLFish.h"
+#include "StrategicLevel/map/shell/CStrategicLevel.h"
+#include "StrategicLevel/map/shell/SLControlState.h"
+#include "StrategicLevel/map/files/ParamTables.h"
+#include "app/input/CDirectInput8.h"
+#include "app/input/InputEvents.h"
+#include "render/scene/SceneManager.h"
 #include "StrategicLevel/players/persons/SLPerson.h"
 #include "StrategicLevel/players/persons/SLPersonManager.h"
 #include "StrategicLevel/session/StrategicSession.h"
@@ -1002,6 +1009,18 @@ size_t queuedHirings(SLPlayer& player, int personId)
     }));
 }
 
+/// The player's first city selected and the right panel's hire window opened over it; null when either fails.
+SLBuyPerson* openTheHireWindow(SLPlayer& me, SLCity*& own)
+{
+    own = nullptr;
+    for (int id : me.getCities())
+        if (!own) own = SLCityManager::getInstance()->getCityById(id);
+    if (!own || !CSLSelectHelper::getInstance()->selectCity(own, false, true) || !SLRightPanel::getInstance()) return nullptr;
+    SLBuyPerson& hire = SLRightPanel::getInstance()->getCityState().getHireDialog();
+    hire.show(true);
+    return hire.isOpen() ? &hire : nullptr;
+}
+
 }  // namespace campaignscreen
 
 // A hire the player could not pay for answered nothing: the word is the city queue's question, standing above the
@@ -1015,14 +1034,9 @@ TEST(CampaignScreen, AHireThePlayerCannotPayForAsksAboveTheHireWindowWhetherToQu
     SLPlayersManager& players = *SLPlayersManager::getInstance();
     SLPlayer& me = *players.getPlayer(players.getMyPlayerId());
     SLCity* own = nullptr;
-    for (int id : me.getCities())
-        if (!own) own = SLCityManager::getInstance()->getCityById(id);
-    ASSERT_NE(own, nullptr);
-    ASSERT_TRUE(CSLSelectHelper::getInstance()->selectCity(own, false, true));
-    ASSERT_NE(SLRightPanel::getInstance(), nullptr);
-    SLBuyPerson& hire = SLRightPanel::getInstance()->getCityState().getHireDialog();
-    hire.show(true);
-    ASSERT_TRUE(hire.isOpen());
+    SLBuyPerson* window = campaignscreen::openTheHireWindow(me, own);
+    ASSERT_NE(window, nullptr);
+    SLBuyPerson& hire = *window;
     SLPerson* wanted = hire.getSelectedPerson();
     ASSERT_NE(wanted, nullptr) << "nobody is offered for hire";
     // The player's education is spent: the person cannot be paid for now.
@@ -1075,4 +1089,127 @@ TEST(CampaignScreen, AHireThePlayerCannotPayForAsksAboveTheHireWindowWhetherToQu
         const std::wstring name = shown->nameCell()->getTextArea()->getCaption();
         EXPECT_EQ(name.size() > 2 && name.compare(name.size() - 2, 2, L" *") == 0, row.queuedAfter > 0) << plat::wideToUtf8(name);
     }
+}
+
+// A left click inside the capital's walls selected the capital's fortification: the walls lie on a hillside, and a
+// point by their rim on the works' side, where the ground falls, was measured through the height, out of the city's
+// reach and into that of the works beside it. The clicks go through the screen as the player's do.
+TEST(CampaignScreen, AClickInsideTheCapitalsWallsSelectsTheCityAndOneOnItsWorksTheFortification)
+{
+    RUN_IN_A_FRESH_PROCESS();
+    StartedCampaign run;
+    ASSERT_NE(run.session, nullptr);
+    SLCityManager& cities = *SLCityManager::getInstance();
+    SLCity* capital = nullptr;
+    for (int id = 0; id < cities.getCityCount(); ++id)
+        if (cities.getCityName(id) == "Alvmark") capital = cities.getCityById(id);
+    ASSERT_NE(capital, nullptr);
+    const SLFortificationsFace& forts = SLFortificationsFace::get();
+    ASSERT_TRUE(forts.hasFortification(capital->getId()) && forts.isVisible(capital->getId()));
+    const SLFish* token = SLFishManager::getInstance()->getFish(capital->getTokenSlot());
+    ASSERT_NE(token, nullptr);
+    const CStrategicMap& map = *CStrategicMap::getInstance();
+    const auto onTheGround = [&map](Vector3 p) {
+        map.getHeightAt(p, p.y);
+        return p;
+    };
+    const Vector3 city = capital->getPos(), fort = forts.getPos(capital->getId());
+    Vector3 towardsTheWorks = fort - city;
+    towardsTheWorks.y = 0;
+    towardsTheWorks = towardsTheWorks * (1.0f / towardsTheWorks.length());
+
+    CStrategicLevel& level = *CStrategicLevel::getInstance();
+    CSceneManager& scene = *level.getSceneManager();
+    CSLSelectHelper& select = *CSLSelectHelper::getInstance();
+    const struct {
+        const char* where;
+        Vector3 point;
+        bool city;  ///< else the fortification
+    } clicks[] = {
+        {"the city's centre", onTheGround(city), true},
+        {"on the city's token by its rim on the works' side", onTheGround(city + towardsTheWorks * (token->getRadius() * 0.99f)), true},
+        {"the fortification's centre", onTheGround(fort), false},
+    };
+    for (const auto& c : clicks) {
+        SCOPED_TRACE(c.where);
+        select.clearSelection(false);
+        const Vector3 pixel = scene.worldToScreen(c.point);
+        input_events::MouseEvent event;
+        event.position = Vector3(pixel.x, pixel.y, 0);
+        // The game's own mouse stands there too, so no poll of it moves the cursor elsewhere.
+        CDirectInput8::getInstance()->setMousePosition(event.position, false);
+        event.id = input_events::MOUSE_MOVED;
+        level.onMouseClick(event);
+        run.game.app->Update(1);  // the frame takes what lies under the cursor
+        event.id = input_events::MOUSE_RELEASED;
+        event.button = 0;
+        level.onMouseClick(event);
+        ASSERT_TRUE(level.isCursorOnMap());
+        const SLCity* selected = select.getSelectedCity();
+        EXPECT_EQ(selected ? selected->getId() : -1, c.city ? capital->getId() : -1);
+        EXPECT_EQ(select.getSelectedFort(), c.city ? -1 : capital->getId());
+    }
+}
+
+// Every person the campaign ships is named by texts the game has: a key without its text showed as the key itself
+// (the landing general stood in the hire table as "IDS_ShortBio_AMERICAN_GENERAL").
+TEST(CampaignScreen, EveryShippedPersonsNamesAndBiographyAreInTheGamesTexts)
+{
+    RUN_IN_A_FRESH_PROCESS();
+    StartedCampaign run;
+    ASSERT_NE(run.session, nullptr);
+    const SLPersonManager& persons = *SLPersonManager::getInstance();
+    ASSERT_FALSE(persons.getPersons().empty());
+    for (const SLPerson* p : persons.getPersons()) {
+        SCOPED_TRACE(p->getKey());
+        for (const char* name : {"strFirstName", "strLastName"}) {
+            const std::string key = slparams::getString(p->getParams(), name);
+            EXPECT_TRUE(HasString(key)) << name << " \"" << key << "\"";
+        }
+        EXPECT_TRUE(HasString("IDS_Fullname_" + p->getKey()));
+        const std::string bio = "IDS_ShortBio_" + p->getKey();
+        EXPECT_TRUE(HasRecordText(bio)) << bio;
+        EXPECT_NE(GetRecordTitle(bio), plat::utf8ToWide(bio)) << bio << " has no title (the hire table's name)";
+    }
+}
+
+// The hire window offers no person the campaign keeps out of play for a quest (the landing general, whom only the
+// landing event hires, was offered to the player), and each offered person's name keeps its waiting mark " *" in its
+// cell: a name and mark longer than the cell wrapped, and the row showed the name without the mark.
+TEST(CampaignScreen, TheHireWindowOffersNoQuestPersonAndEachWaitingPersonsMarkShowsInItsCell)
+{
+    RUN_IN_A_FRESH_PROCESS();
+    StartedCampaign run;
+    ASSERT_NE(run.session, nullptr);
+    SLPlayersManager& players = *SLPlayersManager::getInstance();
+    SLPlayer& me = *players.getPlayer(players.getMyPlayerId());
+    SLCity* own = nullptr;
+    SLBuyPerson* window = campaignscreen::openTheHireWindow(me, own);
+    ASSERT_NE(window, nullptr);
+    SLBuyPerson& hire = *window;
+    const SLPersonManager& persons = *SLPersonManager::getInstance();
+    const SLPerson* landing = persons.getPersonByName("AMERICAN_GENERAL");
+    ASSERT_NE(landing, nullptr);
+    const std::vector<SLPerson*> offered = hire.getTable().getItems();
+    ASSERT_FALSE(offered.empty());
+    EXPECT_TRUE(std::find(offered.begin(), offered.end(), landing) == offered.end()) << "the landing general is offered";
+    for (const SLPerson* p : offered) EXPECT_FALSE(p->isForQuest()) << p->getKey() << " is offered";
+
+    for (const SLPerson* p : offered) SLCityParts::getInstance()->addPersonQuery(own->getId(), p->getId());
+    int rows = 0;
+    for (int i = 0; i < SLBuyPerson::kRows; ++i) {
+        const CSLBPTableRow* row = hire.getTable().rowAt(i);
+        if (!row || !row->getPerson()) continue;
+        ++rows;
+        gui_elements::TextAreaGuiElement* text = row->nameCell()->getTextArea();
+        const std::wstring name = text->getCaption();
+        SCOPED_TRACE(plat::wideToUtf8(name));
+        ASSERT_GT(name.size(), 2u);
+        EXPECT_EQ(name.substr(name.size() - 2), L" *") << "the waiting mark is missing";
+        float width = 0.0f, height = 0.0f;
+        text->measureText(name, width, height);
+        EXPECT_GT(width, 0.0f) << "the font measured nothing";
+        EXPECT_LE(width, text->getWidth()) << "the name and its mark are cut";
+    }
+    EXPECT_GT(rows, 0);
 }

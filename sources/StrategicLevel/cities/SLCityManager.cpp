@@ -431,13 +431,24 @@ void SLCityManager::setCitiesVisible(bool on)
         if (SLFish* token = tokens->getFish(city->getTokenSlot())) on ? token->show() : token->hide();
 }
 
+namespace {
+/// A city's and a fortification's tokens lie flat on the ground and are seen from above: a point is on one by its
+/// distance across the map. Measured through the height as well, the rim of a town on a hillside, where the ground
+/// falls away below the token's centre, was on neither token, or on the neighbouring fortification's lower one.
+float squaredDistanceOnTheMap(const Vector3& a, const Vector3& b)
+{
+    const float dx = a.x - b.x, dz = a.z - b.z;
+    return dx * dx + dz * dz;
+}
+}  // namespace
+
 SLCity* SLCityManager::getCityAt(const Vector3& point) const
 {
     const SLFishManager* tokens = m_world.tokens();
     if (!tokens) return nullptr;
     for (const auto& city : m_cities) {
         const SLFish* token = tokens->getFish(city->getTokenSlot());
-        if (token && token->getRadius() * token->getRadius() >= (point - city->getPos()).squaredLength()) return city.get();
+        if (token && token->getRadius() * token->getRadius() >= squaredDistanceOnTheMap(point, city->getPos())) return city.get();
     }
     return nullptr;
 }
@@ -451,7 +462,7 @@ int SLCityManager::getFortificationAt(const Vector3& point) const
         const int id = city->getId();
         if (!forts.hasFortification(id) || !forts.isVisible(id)) continue;
         const SLFish* token = tokens->getFish(forts.getTokenSlot(id));
-        if (token && (point - token->getPosition()).squaredLength() <= token->getRadius() * token->getRadius()) return id;
+        if (token && squaredDistanceOnTheMap(point, token->getPosition()) <= token->getRadius() * token->getRadius()) return id;
     }
     return -1;
 }

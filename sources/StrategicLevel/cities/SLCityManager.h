@@ -74,11 +74,11 @@ public:
     /// Shows or hides every city's map token once; the value the cities have already changes nothing.
     void setCitiesVisible(bool on);
     bool areCitiesVisible() const { return m_visible; }
-    /// The first city, in id order, whose map token's pick radius reaches the point; null when none.
+    /// The first city, in id order, whose map token's pick radius reaches the point across the map (its height aside); null when none.
     SLCity* getCityAt(const Vector3& point) const;
     /**
      * The city whose fortification is the first, in city id order, to stand on the map (shown) with a
-     * map token whose pick radius reaches the point (distance to the token at most the radius); −1 when none.
+     * map token whose pick radius reaches the point (distance across the map to the token at most the radius); −1 when none.
      */
     int getFortificationAt(const Vector3& point) const;
     /// A city's name as the map writes it: the display name in its owner's colour above the city.

@@ -32,6 +32,7 @@
 #include "gui/overlays/OverlayManager.h"
 #include "gui/GuiContainer.h"
 #include "gui/GuiElement.h"
+#include "gui/widgets/TextAreaGuiElement.h"
 #include "gui/game/ElementRef.h"
 #include "gui/game/SLQuestManager.h"
 
@@ -78,16 +79,34 @@ std::string hireTableIcon(const std::string& table, const std::string& entry, bo
     return slparams::getString(node, "Icon");
 }
 
-/// The short name, marked " *" while the owner of the city on the city page already queued this person's hiring.
-std::wstring hireDisplayName(const SLPerson* p)
+constexpr const wchar_t* kWaitingMark = L" *";
+
+/// " *" while the owner of the city on the city page already queued this person's hiring, else nothing.
+std::wstring hireWaitingMark(const SLPerson* p)
 {
-    if (!p) return std::wstring();
-    std::wstring text = p->getLocalizedName(true);
     const int city = SLHudFace::get().getSelectedCity();
     const SLPlayersManager* players = SLPlayersManager::getInstance();
-    SLPlayer* owner = players && city >= 0 ? players->getPlayer(SLCityFace::get().getCityOwner(city)) : nullptr;
-    if (owner && owner->getGlobalConstructionStack().isPersonQueued(-1, p->getId())) text += L" *";
-    return text;
+    SLPlayer* owner = p && players && city >= 0 ? players->getPlayer(SLCityFace::get().getCityOwner(city)) : nullptr;
+    return owner && owner->getGlobalConstructionStack().isPersonQueued(-1, p->getId()) ? kWaitingMark : L"";
+}
+
+/// The short name, marked while the person's hiring waits in the queue.
+std::wstring hireDisplayName(const SLPerson* p) { return p ? p->getLocalizedName(true) + hireWaitingMark(p) : std::wstring(); }
+
+/// The name and its mark on the cell's one line: a name too long for it is cut short with "..." so that the mark,
+/// which a wrapped line would push out of the row, still shows.
+std::wstring hireFittedName(gui_elements::TextAreaGuiElement* area, std::wstring name, const std::wstring& mark)
+{
+    const float room = area ? area->getWidth() : 0.0f;
+    float width = 0.0f, height = 0.0f;
+    if (area) area->measureText(name + mark, width, height);
+    if (!(room > 0.0f) || width <= room) return name + mark;
+    while (!name.empty()) {
+        name.pop_back();
+        area->measureText(name + L"..." + mark, width, height);
+        if (width <= room) break;
+    }
+    return name + L"..." + mark;
 }
 
 float hireCostFor(const SLPerson* p) { return p ? p->getHiringCost(hirePlayer()) : 0.0f; }
@@ -168,7 +187,7 @@ void CSLBPTableRow::setPerson(SLPerson* p)
         return;
     }
     if (!name) return;
-    name->setText(hireDisplayName(p));
+    name->setText(hireFittedName(name->getTextArea(), p->getLocalizedName(true), hireWaitingMark(p)));
     cost->setText(std::to_wstring(int(hireCostFor(p))));
     cost->setToolTip(GetString("IDS_HINT_EDUCATION"));
     const std::string main = hireMainProfession(p);
