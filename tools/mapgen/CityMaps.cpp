@@ -195,14 +195,17 @@ std::vector<CityBattleMap> CityBattleMaps(const slmaker::MadeMap& map)
             const float along = (du * ax - dv * az) / length;
             if (length > 0 && along > 0.5f && along > closest) closest = along, dir = {du / length, dv / length};
         }
-        Spot attack = inside({0.5f + dir.u * kAttackReach, 0.5f + dir.v * kAttackReach}, 0.1f);
         // Turned round the town, a step at a time, until the attackers stand on dry land off the river: their
-        // squads' rows reach some way from the spot, and the river winds a little about its line.
-        for (int step = 1; step < 12 && (!dry(attack) || !offRiver(attack, kAttackClear)); ++step) {
-            const float turn = float((step + 1) / 2) * 0.5235988f * (step % 2 ? 1.0f : -1.0f);
-            const Spot d{dir.u * std::cos(turn) - dir.v * std::sin(turn), dir.u * std::sin(turn) + dir.v * std::cos(turn)};
-            attack = inside({0.5f + d.u * kAttackReach, 0.5f + d.v * kAttackReach}, 0.1f);
-        }
+        // squads' rows reach some way from the spot, and the river winds a little about its line. A small island
+        // may have no dry land that far out on any side; then they start nearer the town, never inside it.
+        Spot attack = inside({0.5f + dir.u * kAttackReach, 0.5f + dir.v * kAttackReach}, 0.1f);
+        auto clear = [&](Spot s) { return dry(s) && offRiver(s, kAttackClear); };
+        for (float reach = kAttackReach; reach > 0.26f && !clear(attack); reach -= 0.04f)
+            for (int step = 0; step < 12 && !clear(attack); ++step) {
+                const float turn = float((step + 1) / 2) * 0.5235988f * (step % 2 ? 1.0f : -1.0f);
+                const Spot d{dir.u * std::cos(turn) - dir.v * std::sin(turn), dir.u * std::sin(turn) + dir.v * std::cos(turn)};
+                attack = inside({0.5f + d.u * reach, 0.5f + d.v * reach}, 0.1f);
+            }
         const float du = attack.u - 0.5f, dv = attack.v - 0.5f, reach = std::hypot(du, dv);
         plan.starts[0] = {0.5f, 0.5f};
         plan.starts[1] = {attack.u, attack.v};

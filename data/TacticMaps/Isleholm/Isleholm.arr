@@ -4,7 +4,7 @@
         <object name="Areas">
             <object name="attack_1">
                 <string name="Dimensions" value="10 0 0" />
-                <string name="Position" value="88.0698 51.3317 0" />
+                <string name="Position" value="85.6628 52.5985 0" />
                 <integer name="Type" value="0" />
                 <string name="WarType" value="attack" />
             </object>
