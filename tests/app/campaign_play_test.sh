@@ -82,13 +82,22 @@ wait_screen_frames chronicle 600 "the campaign's chronicle did not open it"
 keep_shot 01-chronicle
 press 511 506
 press 808 602
-# The campaign's start, one notch of the wheel up and one press of the Up key, and both back: the player's capital
+# The campaign's start, one notch of the wheel up and one press of the Up key: the player's capital
 # with its walls and towers, its generals with their armies beside it, its fortress, the river running past it into
 # the bay north of it, the shore, the roads, the woods and the hills round it (a picture kept for the read-me).
 xdotool mousemove 600 300
 wheel 5 1
 arrow_key Up 1
 keep_shot 01b-start
+# The capital close by, one step further north: its walls, a general beside them, the river, a road, the woods
+# and, at the top, the bay's shore. Then three notches up over it, the land round the capital: both pictures kept
+# for the read-me. Each move is undone in turn, so the view comes back to where the campaign opened it.
+arrow_key Up 1
+keep_shot 01c-capital
+arrow_key Down 1
+wheel 5 2
+keep_shot 01e-start-wide
+wheel 4 2
 arrow_key Down 1
 wheel 4 1
 # --- the attack by mouse -----------------------------------------------------------------------------------------

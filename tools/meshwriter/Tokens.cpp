@@ -258,10 +258,16 @@ const Paint kPaints[] = {
 };
 enum PaintIndex : uint32_t { Walls, Roof, Stone, Wood, Banner, Gold, Coat, Skin, Horse, Cloak, Cloth, Sail };
 
-Kit kit()
+// The woods' own pictures, after the tokens' (which the houses and trunks share), so the tokens' files keep theirs.
+const Paint kFoliage[] = {{"needles", "TokenNeedles.tga", 0x2C6A34, 0.16f}, {"leaves", "TokenLeaves.tga", 0x4E8A36, 0.14f}};
+enum FoliageIndex : uint32_t { Needles = Sail + 1, Leaves };
+
+Kit kit(bool foliage = false)
 {
     std::vector<std::pair<std::string, std::string>> materials;
     for (const Paint& p : kPaints) materials.emplace_back(p.name, p.texture);
+    if (foliage)
+        for (const Paint& p : kFoliage) materials.emplace_back(p.name, p.texture);
     return Kit(materials);
 }
 
@@ -446,7 +452,51 @@ MeshFile::Data civilian()
     return k.d;
 }
 
+/*
+ * The map's decorations stand straight on the ground, one shared model per kind, each of a few dozen faces: the
+ * map draws hundreds of them. A tree is made as wide as the flat mark it replaces (a reach of 26), a house as its
+ * square (11 from the middle to a corner).
+ */
+MeshFile::Data conifer()
+{
+    Kit k = kit(true);
+    // A short trunk under two stacked cones of needles, the lower one the wider.
+    k.prism(Vector3(0, 0, 0), Kit::circle(3, 4), 10, Wood);
+    k.frustum(Vector3(0, 8, 0), Kit::circle(24, 6), 22, 0.0f, Needles);
+    k.frustum(Vector3(0, 22, 0), Kit::circle(16, 6), 20, 0.0f, Needles);
+    k.standAt(0.0f);
+    return k.d;
+}
+
+MeshFile::Data broadleaf()
+{
+    Kit k = kit(true);
+    // A trunk under a round crown: widening from below, then rounding off to its top.
+    k.prism(Vector3(0, 0, 0), Kit::circle(3.5f, 4), 12, Wood);
+    k.frustum(Vector3(0, 10, 0), Kit::circle(16, 7), 10, 1.6f, Leaves);
+    k.frustum(Vector3(0, 20, 0), Kit::circle(25.6f, 7), 14, 0.0f, Leaves);
+    k.standAt(0.0f);
+    return k.d;
+}
+
+MeshFile::Data cottage()
+{
+    Kit k = kit(true);
+    // Whitewashed walls under a red pitched roof whose ridge runs along the house.
+    k.house(Vector3(0, 0, 0), 17, 12, 8, 7, Walls, Roof);
+    k.standAt(0.0f);
+    return k.d;
+}
+
 }  // namespace
+
+std::vector<std::pair<std::string, MeshFile::Data>> decorationModels()
+{
+    std::vector<std::pair<std::string, MeshFile::Data>> out = {
+        {"decor_conifer.bin", conifer()}, {"decor_broadleaf.bin", broadleaf()}, {"decor_house.bin", cottage()}};
+    for (auto& [file, model] : out) model.fitMirroredBox();
+    return out;
+}
 
 std::vector<std::pair<std::string, MeshFile::Data>> tokenModels()
 {
@@ -468,6 +518,7 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> tokenTextures()
 {
     std::vector<std::pair<std::string, std::vector<uint8_t>>> out;
     for (const Paint& p : kPaints) out.emplace_back(p.texture, swatch(p.rgb, p.stripes));
+    for (const Paint& p : kFoliage) out.emplace_back(p.texture, swatch(p.rgb, p.stripes));
     return out;
 }
 
@@ -478,6 +529,7 @@ int writeTokenModels(const fs::path& data)
     fs::create_directories(folder, error);
     bool ok = true;
     for (const auto& [file, model] : tokenModels()) ok &= MeshFile::writeFile(model, (folder / file).string());
+    for (const auto& [file, model] : decorationModels()) ok &= MeshFile::writeFile(model, (folder / file).string());
     for (const auto& [file, bytes] : tokenTextures()) {
         std::ofstream out(folder / file, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));

@@ -32,7 +32,7 @@ int usage()
                  "       writemesh structures DATA   the houses, bridges and trenches with their descriptions\n"
                  "       writemesh editor DATA       the map editor's selection outline\n"
                  "       writemesh vehicles DATA     the tank and the trucks: models, descriptions, physics twins\n"
-                 "       writemesh tokens DATA       the strategic map's token models: cities, fortress, persons\n"
+                 "       writemesh tokens DATA       the strategic map's token models: cities, fortress, persons; its trees and houses\n"
                  "       writemesh seeds FOLDER      seed files for the mesh loader's fuzz target\n"
                  "       writemesh check FILE        loads a mesh file as the game does and describes it\n");
     return 2;

@@ -11,6 +11,7 @@
 #include "StrategicLevel/map/fog/SLFogLayers.h"
 #include "StrategicLevel/map/map/CStrategicMap.h"
 #include "StrategicLevel/map/minimap/SLMiniMap.h"
+#include "StrategicLevel/map/tokens/SLFish.h"
 #include "StrategicLevel/map/shell/CStrategicLevel.h"
 #include "StrategicLevel/players/SLPlayer.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
@@ -19,10 +20,12 @@
 #include "app/Engine.h"
 #include "core/diag/LogStream.h"
 #include "render/device/D3DApplication.h"
+#include "render/objects/ObjFileRenderObject.h"
 #include "render/objects/PolylineRenderObject.h"
 #include "render/scene/SceneManager.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace {
@@ -89,7 +92,7 @@ SLMapScreen::~SLMapScreen()
     m_scriptControl.reset();
     if (m_selection && m_level.getControlState()) m_level.setControlState(nullptr, false);
     m_fog.reset();
-    for (CPolyLineRenderObject* figure : m_figures)
+    for (CRenderObject* figure : m_figures)
         if (m_scene) m_scene->removeRenderObject(figure, true);
     m_figures.clear();
     m_decorations.reset();
@@ -165,9 +168,12 @@ void SLMapScreen::dressDecorations(CStrategicMap& map)
         CStrategicBaseObject* object = pending.back();
         pending.pop_back();
         for (const auto& child : object->children) pending.push_back(child.get());
-        CPolyLineRenderObject* shape = makeFigure(m_scene, object->objectFileName, object->getScale(), object->getRotationAngles().y);
-        if (!shape) continue;
-        m_scene->addRenderObject(kFigureList, shape);
+        CRenderObject* shape = makeModel(m_scene, object->objectFileName, object->name, object->getScale(), object->getRotationAngles().y);
+        if (!shape) {
+            shape = makeFigure(m_scene, object->objectFileName, object->getScale(), object->getRotationAngles().y);
+            if (!shape) continue;
+            m_scene->addRenderObject(kFigureList, shape);
+        }
         m_figures.push_back(shape);
         object->attachModel(shape, Vector3(52, 20, 52));
         Vector3 at = object->getWorldPosition();
@@ -190,6 +196,26 @@ CPolyLineRenderObject* SLMapScreen::makeFigure(CSceneManager* scene, const std::
     shape->setFillColour(figure.fill);
     shape->setOutlineColour(figure.edge);
     return shape;
+}
+
+std::string SLMapScreen::modelFileFor(const std::string& modelFile, const std::string& name)
+{
+    if (modelFile.rfind("House", 0) == 0) return "Data\\Objects\\Tokens\\decor_house.bin";
+    if (modelFile.rfind("Tree", 0) != 0) return {};
+    // A wood's trees are numbered: conifers and broadleaves stand in it by turns.
+    const bool odd = !name.empty() && std::isdigit(static_cast<unsigned char>(name.back())) && (name.back() - '0') % 2 == 1;
+    return odd ? "Data\\Objects\\Tokens\\decor_broadleaf.bin" : "Data\\Objects\\Tokens\\decor_conifer.bin";
+}
+
+CObjFileRenderObject* SLMapScreen::makeModel(CSceneManager* scene, const std::string& modelFile, const std::string& name,
+                                             const Vector3& scale, float yaw)
+{
+    const std::string file = modelFileFor(modelFile, name);
+    if (file.empty()) return nullptr;
+    // Every tree of a kind draws the one mesh the container holds for its file.
+    CObjFileRenderObject* model = SLFish::makeFigure(scene, file, scale.x > 0 ? scale.x : 1.0f);
+    if (model) model->setOrientationFromMatrix(Matrix3::rotationY(yaw));
+    return model;
 }
 
 void SLMapScreen::placeMiniMap()

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+class CObjFileRenderObject;
 class CPolyLineRenderObject;
+class CRenderObject;
 class CSceneManager;
 class CSLSelectHelper;
 class CStrategicLevel;
@@ -58,11 +60,24 @@ public:
     /**
      * A decoration's figure by its model's name ("Tree…", "Lighthouse…", "Beam…", "House…"; "Road…" and
      * "River…" a flat stretch a hundred long times the scale's x, turned by `yaw` about the vertical;
-     * anything else a marker stone), scaled by the object's scale: a filled shape inside a closed rim.
+     * anything else a marker stone), scaled by the object's scale: a filled shape inside a closed rim. Trees and
+     * houses stand as their models (makeModel) and take this flat mark only when their model cannot be had.
      * Null for a group ("Wood…", "Group…" or no model), which the objects it holds show.
      */
     static CPolyLineRenderObject* makeFigure(CSceneManager* scene, const std::string& modelFile, const Vector3& scale,
                                              float yaw = 0.0f);
+
+    /**
+     * The shared model a decoration stands as, a game path: "Tree…" a conifer or (named with an odd number) a
+     * broadleaf, "House…" a house with a pitched roof; empty for the others, which keep their flat figure.
+     */
+    static std::string modelFileFor(const std::string& modelFile, const std::string& name);
+    /**
+     * A decoration's model on the scene's token list, scaled by the scale's x and turned by `yaw`; null when it
+     * has none or its mesh cannot be had (no scene, no meshes, a missing file): the flat figure stands instead.
+     */
+    static CObjFileRenderObject* makeModel(CSceneManager* scene, const std::string& modelFile, const std::string& name,
+                                           const Vector3& scale, float yaw = 0.0f);
 
 private:
     void placeMiniMap();
@@ -76,6 +91,6 @@ private:
     SLMiniMap* m_miniMap = nullptr;  ///< owned by the scene
     std::unique_ptr<SLFogLayers> m_fog;
     std::unique_ptr<CStrategicObjectSet> m_decorations;
-    std::vector<CPolyLineRenderObject*> m_figures;  ///< owned by the scene
+    std::vector<CRenderObject*> m_figures;  ///< the models and flat figures, owned by the scene
     int m_screenHeight = 0;
 };

@@ -3,14 +3,20 @@
 #include <gtest/gtest.h>
 
 #include "StrategicLevel/battles/SLFortification.h"
+#include "StrategicLevel/map/tokens/SLFish.h"
+#include "StrategicLevel/session/SLMapScreen.h"
 #include "StrategicLevel/session/StrategicSession.h"
 #include "Tokens.h"
 #include "render/model/Mesh.h"
 #include "render/device/D3DXMath.h"
+#include "render/model/MeshContainer.h"
 #include "render/model/MeshFile.h"
 #include "render/objects/ObjFileRenderObject.h"
+#include "render/objects/PolylineRenderObject.h"
+#include "render/scene/SceneManager.h"
 #include "support/LogCapture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -136,4 +142,73 @@ TEST(TokenFigures, APortsFigureTurnsItsPierTowardsTheWater)
         EXPECT_NEAR(front.y, 0.0f, 1e-4f);
         EXPECT_NEAR(front.z, way.z, 1e-4f);
     }
+}
+
+TEST(TokenFigures, TheMapsTreesAndHousesStandAsTheWritersSharedModelsAndKeepTheirFlatFiguresWithoutThem)
+{
+    for (const auto& [file, model] : decorationModels()) EXPECT_EQ(shipped(file), MeshFile::write(model)) << file;
+
+    // A wood's trees alternate by their numbers; the other decorations have no model.
+    const struct {
+        const char* model;
+        const char* name;
+        const char* file;  ///< empty: the flat figure
+    } rows[] = {{"Tree.shape", "Tree0", "decor_conifer.bin"},  {"Tree.shape", "Tree3", "decor_broadleaf.bin"},
+                {"Tree.shape", "", "decor_conifer.bin"},       {"House.shape", "House1", "decor_house.bin"},
+                {"Road.shape", "Road1", ""},                   {"River.shape", "River0", ""},
+                {"Lighthouse.shape", "OBJ_Lighthouse", ""},    {"Wood.shape", "OBJ_Wood", ""}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.model) + " " + row.name);
+        const std::string path = SLMapScreen::modelFileFor(row.model, row.name);
+        if (!*row.file) {
+            EXPECT_EQ(path, "");
+            continue;
+        }
+        EXPECT_EQ(path, std::string("Data\\Objects\\Tokens\\") + row.file);
+        // Each stands on the ground at its origin, about as wide as the flat mark it replaces, with its pictures.
+        const std::unique_ptr<Mesh> mesh = load(row.file);
+        ASSERT_NE(mesh, nullptr);
+        const Mesh::Box& box = mesh->getBox();
+        EXPECT_NEAR(box.minimum.y, 0.0f, 1e-3f);
+        EXPECT_GT(box.maximum.y, 12.0f) << "it stands up from the ground";
+        const float reach = std::max(box.maximum.x - box.minimum.x, box.maximum.z - box.minimum.z) * 0.5f;
+        EXPECT_GT(reach, row.model[0] == 'T' ? 20.0f : 8.0f);
+        EXPECT_LT(reach, row.model[0] == 'T' ? 30.0f : 14.0f);
+        ASSERT_NE(mesh->getD3DMesh(), nullptr);
+        EXPECT_LE(mesh->getD3DMesh()->vertices().size(), 3u * 60u) << "a tiny mesh: the map draws hundreds";
+        for (size_t i = 0; i < mesh->getMaterialCount(); ++i)
+            EXPECT_FALSE(shipped(mesh->getMaterial(i).textureName).empty()) << mesh->getMaterial(i).textureName;
+    }
+
+    // With the meshes at hand a tree is drawn by its model, on the tokens' list at its scale; two trees share one mesh.
+    {
+        Mesh::setFileReader([](const std::string& name, std::vector<uint8_t>& out) {
+            out = shipped(fileOf(name));
+            return !out.empty();
+        });
+        registerMeshResources();
+        auto meshes = std::make_unique<MeshContainer>();
+        CSceneManager scene(nullptr);
+        const size_t before = scene.getRenderList(SLFish::kRenderList).size();
+        CObjFileRenderObject* tree = SLMapScreen::makeModel(&scene, "Tree.shape", "Tree2", Vector3(0.7f, 1, 0.7f), 0.5f);
+        CObjFileRenderObject* other = SLMapScreen::makeModel(&scene, "Tree.shape", "Tree4", Vector3(1, 1, 1));
+        ASSERT_NE(tree, nullptr);
+        ASSERT_NE(other, nullptr);
+        EXPECT_EQ(tree->getFileNames().front(), "Data\\Objects\\Tokens\\decor_conifer.bin");
+        EXPECT_EQ(tree->getScale(), Vector3(0.7f, 0.7f, 0.7f));
+        EXPECT_EQ(tree->getMesh(), other->getMesh());
+        EXPECT_EQ(scene.getRenderList(SLFish::kRenderList).size(), before + 2);
+        EXPECT_EQ(SLMapScreen::makeModel(&scene, "Road.shape", "Road0", Vector3(1, 1, 1)), nullptr);
+        scene.removeRenderObject(tree, true);
+        scene.removeRenderObject(other, true);
+        // Without the file the tree keeps its flat figure.
+        Mesh::setFileReader([](const std::string&, std::vector<uint8_t>&) { return false; });
+        LogCapture log;
+        EXPECT_EQ(SLMapScreen::makeModel(&scene, "House.shape", "House0", Vector3(1, 1, 1)), nullptr);
+        EXPECT_NE(std::unique_ptr<CPolyLineRenderObject>(SLMapScreen::makeFigure(nullptr, "House.shape", Vector3(1, 1, 1))), nullptr);
+        meshes.reset();
+        Mesh::setFileReader(nullptr);
+    }
+    // No meshes at all (a tool's scene): no model either.
+    EXPECT_EQ(SLMapScreen::makeModel(nullptr, "Tree.shape", "Tree0", Vector3(1, 1, 1)), nullptr);
 }
