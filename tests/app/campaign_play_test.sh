@@ -190,6 +190,12 @@ wait_screen '[ "$(button_blue 20x10+530+441)" -gt 100 ]' 120 "no result box afte
 keep_shot 07-result
 press 511 446
 wait_log "CBrenmoor::ResumeStrategicLevel" 1 120
+# One story of the battle: the winner the field named is the one the campaign's report names.
+wait_log "CBattleManager::finishBattle: the field's winner [0-9]" 1 60
+story=$(grep -o "the field's winner [0-9-]*, the report's winner [0-9-]*" TovanLog.log | grep -v "winner -1," | head -1)
+field=$(echo "$story" | sed "s/the field's winner \([0-9-]*\),.*/\1/")
+told=$(echo "$story" | sed "s/.*the report's winner //")
+[ -n "$story" ] && [ "$field" = "$told" ] || fail "the battle's field and its report tell two stories: $story"
 # The battle report on the map: who fought, the losses; its OK.
 report() { [ "$(count_colour now 300x40+362+215 '#FFE699' 15)" -gt 200 ] && [ "$(button_blue 20x10+300+549)" -gt 100 ]; }
 wait_screen report 60 "no battle report back on the map"

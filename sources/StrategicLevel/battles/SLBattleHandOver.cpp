@@ -318,6 +318,12 @@ void CBattleManager::finishBattle()
     }
     // The statistics are read after the battle's objects are gone: they keep a copy of their own.
     lastResult = result;
+    // The field's verdict and the report's winner, in one line the logs and the window tests can hold together.
+    int fieldWinner = -1;
+    for (const SLArmy* army : armies)
+        if (army && army == forcedWinner) fieldWinner = army->getPlayerId();
+    OCC::LogStream::writeLine("MESSAGE", "CBattleManager::finishBattle: the field's winner " + std::to_string(fieldWinner) +
+                                             ", the report's winner " + std::to_string(winnerPlayer));
     // The statistics take their texts now, while the armies and the loser's person still stand. A local
     // player driven by the computer answers no question and reads no statistics.
     const int me = world.getLocalPlayer();
