@@ -7,6 +7,7 @@
 #include "StrategicLevel/gui/panels/CSLMainBar.h"
 #include "StrategicLevel/gui/panels/SLLeftPanel.h"
 #include "StrategicLevel/gui/panels/SLPanelsFace.h"
+#include "StrategicLevel/gui/panels/SLPersonFastSelectionGUI.h"
 #include "StrategicLevel/gui/panels/SLRightPanel.h"
 #include "engine/script/ScriptManager.h"
 #include "StrategicLevel/gui/SLArmyInfoPanel.h"
@@ -166,4 +167,49 @@ TEST_F(HudPanelsPicture, TheMainBarTheLeftPanelAndTheRightPanelOfACityMatchTheir
     EXPECT_NE(at(got, 60, kPanelsHeight - 60), 0u) << "no left panel";
     EXPECT_NE(at(got, kPanelsWidth - 60, kPanelsHeight - 60), 0u) << "no right panel";
     testsupport::expectMatchesStoredPicture(got, kPanelsWidth, kPanelsHeight, "StrategicLevel/gui", "hud_panels.png", 100, "hud_panels.png");
+}
+
+// A person's portrait under the main bar keeps its face through the selection frame and through both phases of its
+// flash: a flash that covered the face with a plain box made the player's own generals blink to blank boxes.
+TEST_F(HudPanelsPicture, APortraitShowsItsFaceUnderItsSelectionAndInBothPhasesOfItsFlash)
+{
+    buildHud();
+    SLPersonFastSelectionGUI* bar = hud->getFastSelection();
+    ASSERT_NE(bar, nullptr);
+    SLPerson* bob = campaign->personOf("Bob");
+    ASSERT_NE(bob, nullptr);
+    campaign->player(0).hirePerson(bob, Vector3());
+    hud->update();
+    ASSERT_EQ(bar->getButton(0).getPerson(), bob);
+    bar->stopAllFlashes();
+
+    // The first portrait stands 220 pixels left of the screen's middle, under the main bar: its head (dark) in the
+    // upper middle, the picture's light ground at its upper corners.
+    const uint32_t left = kPanelsWidth / 2 - 220, top = 34;
+    const auto light = [&](const std::vector<uint8_t>& got, uint32_t x, uint32_t y) {
+        const uint32_t c = at(got, left + x, top + y);
+        return int((c >> 16) & 0xFF) + int((c >> 8) & 0xFF) + int(c & 0xFF);
+    };
+    struct Look {
+        int head, ground;
+    };
+    const auto look = [&](const char* png) {
+        std::vector<uint8_t> got;
+        drawFrame(got, png);
+        return Look{light(got, 20, 14), light(got, 8, 8)};
+    };
+    const Look plain = look("portrait_plain.png");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_GT(plain.ground - plain.head, 150) << "no face in the portrait; see portrait_plain.png";
+
+    bar->getButton(0).setSelected(true);
+    const Look selected = look("portrait_selected.png");
+    bar->getButton(0).setSelected(false);
+    bar->getButton(0).setFlashOn(true);
+    const Look flashing = look("portrait_flash.png");
+    ASSERT_FALSE(HasFatalFailure());
+    for (const auto& [name, seen] : {std::pair{"selected", selected}, std::pair{"flash on", flashing}})
+        EXPECT_GT(seen.ground - seen.head, (plain.ground - plain.head) / 2) << name << ": the face is lost; see the test's pictures";
+    // The flash's phase is seen: its picture is brighter than the plain portrait.
+    EXPECT_GT(flashing.ground, plain.ground + 20);
 }
