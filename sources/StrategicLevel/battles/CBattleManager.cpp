@@ -365,8 +365,9 @@ void CBattleManager::startTacticalBattle()
     const int b = battleCity >= 0 ? world.getCityOwner(battleCity) : persons.size() > 1 ? playerOfPerson(persons[1]) : -1;
     if (a >= 0 && b >= 0) SLWarDiplomacyFace::get().setMutualRelationType(a, b, 1, 0.0f);
     state = TacticalPrepared;
-    const int city = isOpenClash() ? -1 : world.getCityAt(position);
-    tacticMapBase = isOpenClash() ? std::string(kOpenFieldMap) : getBattleCityTacticMap();
+    const bool open = isOpenClash();
+    const int city = open ? -1 : world.getCityAt(position);
+    tacticMapBase = open ? std::string(kOpenFieldMap) : city >= 0 ? world.getTacticMap(city) : std::string();
     fortificationFlag = city >= 0 && world.getFortificationArmy(city) && world.isFortificationVisible(city);
     prepareBattle();
     writeHandOverTree();
