@@ -220,18 +220,29 @@ done
 # toggles, so it is clicked only while the main bar shows the days running: a pressed button's top edge is dark.
 edge() { convert now.png -crop 16x2+"$1"+5 +repage -colorspace gray -scale 1x1! -format '%[fx:int(255*u)]' info: 2>/dev/null || echo 0; }
 stop_pressed() { [ "$(edge 480)" -lt "$(edge 512)" ]; }
+# Boxes can come one after another while the nation falls (towns yield, the court moves, tasks fail): each closed
+# box lets the days run until the next. So the pause is clicked as soon as a frame shows no box, not after the screen
+# has stood still (which the running date never lets it do), and the days count as stopped once "||" shows pressed
+# on two looks a moment apart with no box between. What each look saw is told if the days never stop.
 stop_the_days() {
-    for _ in $(seq 20); do
+    stop_seen=""
+    stopped_once=0
+    for _ in $(seq 60); do
         xdotool mousemove 760 140
-        settle 5
-        if pre_battle; then click 567 520
-        elif report; then click 351 554
-        elif chronicle || task || question || message || gates || notice; then answer_box
-        elif stop_pressed; then return 0
-        else click 492 16
+        wait_frames 2
+        shot now
+        if pre_battle; then stop_seen="$stop_seen clash"; stopped_once=0; click 567 520
+        elif report; then stop_seen="$stop_seen report"; stopped_once=0; click 351 554
+        elif chronicle || task || question || message || gates || notice; then
+            stop_seen="$stop_seen box"; stopped_once=0; answer_box
+        elif stop_pressed; then
+            [ "$stopped_once" -eq 1 ] && return 0
+            stop_seen="$stop_seen stopped"; stopped_once=1; settle 3
+        else stop_seen="$stop_seen running"; stopped_once=0; click 492 16
         fi
     done
-    fail "the days could not be stopped"
+    cp now.png timeout.png
+    fail "the days could not be stopped (each look: $stop_seen; the log's day: $(grep -o 'Day#[0-9]*' TovanLog.log | tail -1))"
 }
 stop_the_days
 # The main bar's date and money as the campaign is saved, for the loads of that save to show again.
