@@ -273,7 +273,7 @@ option(TARNVALE_TEST_EACH "One ctest process per test instead of a few shards pe
 # shards grows with the tests, so the run keeps both cores busy without paying a start per test.
 set(TARNVALE_TEST_FILES_PER_SHARD 8 CACHE STRING "Test source files per ctest shard of a test binary")
 
-# tarnvale_test(<folder> [DEPS target...] [SUBDIRS dir...] [TIMEOUT s] [UNITY_BATCH n] [SHARDS n])
+# tarnvale_test(<folder> [DEPS target...] [SUBDIRS dir...] [TIMEOUT s] [UNITY_BATCH n] [SHARDS n] [PORTABLE filter])
 # One GoogleTest binary <folder>_tests from every .cpp in this tests folder (unity batches as
 # for tarnvale_library, larger ones in big folders). ctest runs it as SHARDS processes (default:
 # one per TARNVALE_TEST_FILES_PER_SHARD files), or one process per test with TARNVALE_TEST_EACH.
@@ -282,7 +282,7 @@ set(TARNVALE_TEST_FILES_PER_SHARD 8 CACHE STRING "Test source files per ctest sh
 find_package(GTest REQUIRED)
 include(GoogleTest)
 function(tarnvale_test folder)
-  cmake_parse_arguments(A "" "TIMEOUT;UNITY_BATCH;SHARDS" "DEPS;SUBDIRS" ${ARGN})
+  cmake_parse_arguments(A "" "TIMEOUT;UNITY_BATCH;SHARDS;PORTABLE" "DEPS;SUBDIRS" ${ARGN})
   set(globs ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   foreach(d ${A_SUBDIRS})
     list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp)
@@ -329,11 +329,25 @@ function(tarnvale_test folder)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
+  # PORTABLE: a GoogleTest filter of the binary's fast-path tests, run once more with every fast path kept to its
+  # portable level by the environment, as on a processor without the wider vector instructions.
+  set(portable_env "TARNVALE_PORTABLE_VECTORS=1")
   if(TARNVALE_TEST_EACH)
     gtest_discover_tests(${exe} WORKING_DIRECTORY ${workdir} DISCOVERY_MODE PRE_TEST
                          DISCOVERY_TIMEOUT 60
                          PROPERTIES TIMEOUT ${A_TIMEOUT} ENVIRONMENT "TARNVALE_TEST_SCRATCH=${workdir}")
+    if(A_PORTABLE)
+      gtest_discover_tests(${exe} WORKING_DIRECTORY ${workdir} DISCOVERY_MODE PRE_TEST
+                           DISCOVERY_TIMEOUT 60 TEST_FILTER ${A_PORTABLE} TEST_SUFFIX .portable
+                           PROPERTIES TIMEOUT ${A_TIMEOUT}
+                           ENVIRONMENT "TARNVALE_TEST_SCRATCH=${workdir};${portable_env}")
+    endif()
     return()
+  endif()
+  if(A_PORTABLE)
+    add_test(NAME ${exe}.portable COMMAND ${exe} WORKING_DIRECTORY ${workdir})
+    set_tests_properties(${exe}.portable PROPERTIES TIMEOUT ${A_TIMEOUT} LABELS ${folder}
+      ENVIRONMENT "GTEST_FILTER=${A_PORTABLE};TARNVALE_TEST_SCRATCH=${workdir};${portable_env}")
   endif()
   if(NOT A_SHARDS)
     math(EXPR A_SHARDS "(${file_count} + ${TARNVALE_TEST_FILES_PER_SHARD} - 1) / ${TARNVALE_TEST_FILES_PER_SHARD}")

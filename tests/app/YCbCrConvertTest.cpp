@@ -1,6 +1,7 @@
 /** @file YCbCrConvertTest.cpp Known colours through the integer tables, for each chroma layout and an offset picture. */
 
 #include "app/video/YCbCrConvert.h"
+#include "platform/VectorLevel.h"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,10 @@ TEST(YCbCrConvert, EveryInstructionSetGivesTheScalarBytes)
             }
         }
     const auto p = f.planes();
+    // Kept to the portable level by the environment, the conversion uses no vectors wider than x86-64's own.
+    if (plat::portableVectorsForced()) {
+        EXPECT_LE(int(Theora::bestSimdLevel()), int(Theora::SimdLevel::Sse2));
+    }
     const Theora::PictureRegion region{6, 2, w, h};
     const Theora::PixelLayout layouts[] = {{4, 2, 1, 0}, {4, 0, 1, 2}};
     for (const Theora::PixelLayout& layout : layouts)

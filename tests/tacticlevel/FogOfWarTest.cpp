@@ -6,6 +6,7 @@
 
 #include "LevelTestSupport.h"
 #include "core/config/CVar.h"
+#include "platform/VectorLevel.h"
 #include "platform/gfx/Device.h"
 #include "render/RenderTestDevice.h"
 #include "tacticlevel/fog/FogOfWar.h"
@@ -173,25 +174,40 @@ TEST(FogOfWar, TheLocalPictureGoesIntoTheSharedLandscapeAndMiniMapTextures)
 TEST(FogOfWar, WideCirclesGiveEveryCellTheSameValueAsTheCellByCellRule)
 {
     // Wide rows are worked out many cells at a time: they must match the rule cell by cell, also
-    // at the grid's edges and where the values pass a byte.
+    // at the grid's edges and where the values pass a byte, with the portable rows and with every
+    // wider kind the processor runs.
     const struct {
         int cx, cz;
         float r;
     } circles[] = {{3, 4, 37.5f}, {60, 30, 20.25f}, {99, 0, 17.0f}, {50, 79, 300.0f}, {10, 70, 2.5f}};
-    CFogOfWar fog(nullptr);
-    fog.ensureGrid(100, 80);
-    for (const auto& c : circles) fog.AddCircleToFog(c.cx, c.cz, c.r);
-    int mismatches = 0;
-    for (int z = 0; z < 80; ++z)
-        for (int x = 0; x < 100; ++x) {
-            int want = 0;
-            for (const auto& c : circles) {
-                const int dx = x - c.cx, dz = z - c.cz;
-                if (float(dx * dx + dz * dz) > c.r * c.r) continue;
-                const float v = std::min(255.0f, c.r - std::sqrt(float(dx) * float(dx) + float(dz * dz)));
-                want = std::max(want, v > 0.0f ? int(v) : 0);
+    const bool wideBefore = fogWideRows();
+    if (plat::portableVectorsForced()) {
+        EXPECT_FALSE(fogWideRowsAvailable());
+        EXPECT_FALSE(fogWideRows());
+    }
+    // Wide rows the processor lacks are refused and change nothing.
+    EXPECT_EQ(setFogWideRows(true), fogWideRowsAvailable());
+    EXPECT_EQ(fogWideRows(), fogWideRowsAvailable());
+    for (bool wide : {false, true}) {
+        if (wide && !fogWideRowsAvailable()) continue;
+        SCOPED_TRACE(wide ? "eight cells at a time" : "portable rows");
+        ASSERT_TRUE(setFogWideRows(wide));
+        CFogOfWar fog(nullptr);
+        fog.ensureGrid(100, 80);
+        for (const auto& c : circles) fog.AddCircleToFog(c.cx, c.cz, c.r);
+        int mismatches = 0;
+        for (int z = 0; z < 80; ++z)
+            for (int x = 0; x < 100; ++x) {
+                int want = 0;
+                for (const auto& c : circles) {
+                    const int dx = x - c.cx, dz = z - c.cz;
+                    if (float(dx * dx + dz * dz) > c.r * c.r) continue;
+                    const float v = std::min(255.0f, c.r - std::sqrt(float(dx) * float(dx) + float(dz * dz)));
+                    want = std::max(want, v > 0.0f ? int(v) : 0);
+                }
+                if (fog.cell(x, z) != want && ++mismatches < 5) ADD_FAILURE() << x << "," << z << ": " << int(fog.cell(x, z)) << " not " << want;
             }
-            if (fog.cell(x, z) != want && ++mismatches < 5) ADD_FAILURE() << x << "," << z << ": " << int(fog.cell(x, z)) << " not " << want;
-        }
-    EXPECT_EQ(mismatches, 0);
+        EXPECT_EQ(mismatches, 0);
+    }
+    setFogWideRows(wideBefore);
 }

@@ -9,6 +9,7 @@
 #include "core/config/CoreCVars.h"
 #include "core/config/CVar.h"
 #include "core/maths/RandomTable.h"
+#include "platform/VectorLevel.h"
 #include "render/device/MovableNode.h"
 #include "support/LogCapture.h"
 #include "world/ParticleTestSupport.h"
@@ -359,6 +360,13 @@ TEST(ParticleManager, QueuedVerticesOfAMixedSceneKeepTheirBytes)
 
 TEST(ParticleManager, EveryQuadLevelWritesTheSameBytesAsThePortableOne)
 {
+    // The portable level runs everywhere; with it forced by the environment no other level is offered.
+    EXPECT_TRUE(Scene::quadLevelAvailable(Scene::ParticleQuadLevel::Portable));
+    if (plat::portableVectorsForced()) {
+        EXPECT_EQ(Scene::quadLevel(), Scene::ParticleQuadLevel::Portable);
+        EXPECT_FALSE(Scene::quadLevelAvailable(Scene::ParticleQuadLevel::Avx2));
+        EXPECT_FALSE(Scene::quadLevelAvailable(Scene::ParticleQuadLevel::Avx512));
+    }
     QuadLevelKept kept;
     ASSERT_TRUE(Scene::setQuadLevel(Scene::ParticleQuadLevel::Portable));
     std::vector<MixedFrame> portable;
@@ -373,11 +381,13 @@ TEST(ParticleManager, EveryQuadLevelWritesTheSameBytesAsThePortableOne)
     } levels[] = {{Scene::ParticleQuadLevel::Avx2, "avx2"}, {Scene::ParticleQuadLevel::Avx512, "avx512"}};
     for (const auto& l : levels) {
         SCOPED_TRACE(l.name);
-        // A level the processor lacks is refused and the writer stays as it was.
+        // A level the processor lacks (or the environment keeps the writer from) is refused, and the writer stays
+        // at the level it had, whichever round set that.
+        const Scene::ParticleQuadLevel before = Scene::quadLevel();
         const bool runs = Scene::quadLevelAvailable(l.level);
         ASSERT_EQ(Scene::setQuadLevel(l.level), runs);
         if (!runs) {
-            EXPECT_EQ(Scene::quadLevel(), Scene::ParticleQuadLevel::Portable);
+            EXPECT_EQ(Scene::quadLevel(), before);
             continue;
         }
         EXPECT_EQ(Scene::quadLevel(), l.level);

@@ -2,6 +2,8 @@
 
 #include "app/video/YCbCrConvert.h"
 
+#include "platform/VectorLevel.h"
+
 #include <cstddef>
 #include <cstring>
 
@@ -453,11 +455,9 @@ void convertRows(const Plane p[3], Chroma chroma, const PictureRegion& reg, cons
 SimdLevel bestSimdLevel()
 {
 #ifdef TARNVALE_YCBCR_X86
-    static const SimdLevel best =
-        __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx2")
-            ? SimdLevel::Avx512
-        : __builtin_cpu_supports("avx2") ? SimdLevel::Avx2
-                                         : SimdLevel::Sse2;
+    static const SimdLevel best = plat::vectorsAvx512Bytes() ? SimdLevel::Avx512
+                                  : plat::vectorsAvx2()        ? SimdLevel::Avx2
+                                                               : SimdLevel::Sse2;
     return best;
 #else
     return SimdLevel::Scalar;

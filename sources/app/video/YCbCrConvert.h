@@ -31,7 +31,7 @@ struct PixelLayout {
 /// widest the processor has (AVX-512 with its byte picks, else AVX2, else SSE2 on x86-64, else the scalar code).
 enum class SimdLevel { Scalar, Sse2, Avx2, Avx512, Auto };
 
-/// The level `Auto` stands for on this processor.
+/// The level `Auto` stands for on this processor (SSE2 on x86-64 while the environment keeps fast paths portable).
 SimdLevel bestSimdLevel();
 
 /**

@@ -7,6 +7,7 @@
 #include "engine/factory/EnumTables.h"
 #include "render/device/Texture.h"
 #include "platform/gfx/Device.h"
+#include "platform/VectorLevel.h"
 #include "render/effects/SemanticEffect.h"
 #include "render/scene/SceneManager.h"
 #include "tacticlevel/level/CTacticLevel.h"
@@ -133,12 +134,28 @@ __attribute__((target("avx2"))) void circleRowWide(uint8_t* out, int x0, int x1,
 }
 #endif
 
-/// The row of values with the widest vector unit the processor has.
+/// Whether the processor runs the eight-lane rows (and the environment does not keep the fog to the portable ones).
+bool wideRowsRun()
+{
+#if defined(TARNVALE_FOG_AVX2)
+    return plat::vectorsAvx2();
+#else
+    return false;
+#endif
+}
+
+/// Whether the rows are worked out eight lanes at a time: the widest the processor runs, until setFogWideRows.
+bool& wideRows()
+{
+    static bool wide = wideRowsRun();
+    return wide;
+}
+
+/// The row of values with the vector unit in use.
 void circleRowBest(uint8_t* out, int x0, int x1, float dz2, float r)
 {
 #if defined(TARNVALE_FOG_AVX2)
-    static const bool wide = __builtin_cpu_supports("avx2");
-    if (wide) return circleRowWide(out, x0, x1, dz2, r);
+    if (wideRows()) return circleRowWide(out, x0, x1, dz2, r);
 #endif
     circleRow(out, x0, x1, dz2, r);
 }
@@ -437,4 +454,15 @@ void InstallFogOfWar()
     TLPlayer::partMakers().fog = [](TLPlayer& player) -> std::unique_ptr<PlayerFogPart> {
         return std::make_unique<CFogOfWar>(&player);
     };
+}
+
+bool fogWideRows() { return wideRows(); }
+
+bool fogWideRowsAvailable() { return wideRowsRun(); }
+
+bool setFogWideRows(bool wide)
+{
+    if (wide && !wideRowsRun()) return false;
+    wideRows() = wide;
+    return true;
 }

@@ -105,3 +105,11 @@ void SetBattleFogOfWar(bool on);
 
 /// Gives every player but the animals' a CFogOfWar.
 void InstallFogOfWar();
+
+/// Whether the fog's rows of sight are worked out eight cells at a time (AVX2); both ways give the same cells.
+bool fogWideRows();
+/// Whether the processor runs the eight-cell rows and the environment lets the fog use them.
+bool fogWideRowsAvailable();
+/// Uses the eight-cell rows from now on (`wide`, when available) or the portable ones; false, changing nothing,
+/// for wide rows the processor lacks.
+bool setFogWideRows(bool wide);

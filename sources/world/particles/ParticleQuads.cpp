@@ -1,6 +1,8 @@
 /** @file ParticleQuads.cpp The particle quads 4, 8 or 16 at a time, the widest the processor runs, all to the same bytes. */
 #include "world/particles/ParticleQuads.h"
 
+#include "platform/VectorLevel.h"
+
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -154,8 +156,8 @@ bool runs(ParticleQuadLevel level)
     switch (level) {
     case ParticleQuadLevel::Portable: return true;
 #if defined(TARNVALE_WIDE_QUADS)
-    case ParticleQuadLevel::Avx2: __builtin_cpu_init(); return __builtin_cpu_supports("avx2");
-    case ParticleQuadLevel::Avx512: __builtin_cpu_init(); return __builtin_cpu_supports("avx512f");
+    case ParticleQuadLevel::Avx2: return plat::vectorsAvx2();
+    case ParticleQuadLevel::Avx512: return plat::vectorsAvx512f();
 #endif
     default: return false;
     }

@@ -64,7 +64,7 @@ void finishParticleQuads();
 
 /// The level writeParticleQuads uses: the widest the processor runs, until setQuadLevel changes it.
 ParticleQuadLevel quadLevel();
-/// Whether this processor (and this build) runs the level.
+/// Whether this processor (and this build) runs the level, and the environment lets the writer use it.
 bool quadLevelAvailable(ParticleQuadLevel level);
 /// Uses `level` from now on when it is available and answers true; else changes nothing and answers false.
 bool setQuadLevel(ParticleQuadLevel level);
