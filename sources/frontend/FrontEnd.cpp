@@ -18,6 +18,7 @@ extern "C" {
 #include "app/ui/InterfaceAll.h"
 #include "core/config/CVar.h"
 #include "core/text/ArgStringTable.h"
+#include "core/text/StringTable.h"
 #include "engine/script/ScriptFunction.h"
 #include "engine/script/ScriptManager.h"
 #include "frontend/FrontEndCVars.h"
@@ -39,6 +40,7 @@ extern "C" {
 #include "gui/hypertext/HyperTextWidgets.h"
 #include "platform/Text.h"
 #include "render/device/D3DApplication.h"
+#include "render/scene/SceneManager.h"
 
 #include <memory>
 
@@ -146,14 +148,26 @@ void drawLoadingFrame(gui_elements::Overlay* overlay)
     if (CInterfaceAll* ui = CInterfaceAll::instance()) ui->RepaintWindows(nullptr, false, overlay);
 }
 
-void showLoadingScreen(const std::string&, int kind, const std::string& steps)
+void stopMusic()
 {
     if (MediaCenter* media = MediaCenter::getInstance(); media && media->mBackground) media->mBackground->stop();
+}
+
+void showLoadingScreen(const std::string& textKey, int kind, const std::string& steps)
+{
+    stopMusic();
+    // The stage is named from the screen's first frame on.
+    const std::wstring stage = GetString(textKey);
+    SplashScreen::setText(stage);
     CBrenmoor* app = CBrenmoor::getInstance();
-    if (shellvars::fadeIn->getBool() && app && app->GetCurrentSceneManager()) {
+    const CSceneManager* scene = app ? app->GetCurrentSceneManager() : nullptr;
+    // Only a scene that has been on the screen is faded from (one that has ended a frame keeps its rate):
+    // before its first frame there is nothing to leave.
+    if (shellvars::fadeIn->getBool() && scene && !scene->getFrameRates().empty()) {
+        stopMusic();
         SplashScreen::startFade(-0.001f);
         SplashScreen::show(kind, "");
-        SplashScreen::setProgress(0.0f);
+        SplashScreen::setProgress(0.0f, stage);
         SplashScreen::fade(true, -0.001f);
     } else {
         SplashScreen::show(kind, "");
@@ -161,8 +175,10 @@ void showLoadingScreen(const std::string&, int kind, const std::string& steps)
     SplashScreen::setSteps(steps);
 }
 
+/// The start of a map: its music fades out with the loading screen going to black.
 void fadeToBlack()
 {
+    if (MediaCenter* media = MediaCenter::getInstance(); media && media->mBackground) media->mBackground->setFlag(BGM_FADE_OUT, true);
     SplashScreen::startFade(0.001f);
     SplashScreen::fade(true, 0.001f);
 }

@@ -324,24 +324,35 @@ size_t formatRegisters(const FaultContext& fault, char* out, size_t size)
     FixedText t(out, size);
 #if defined(__x86_64__)
     const greg_t* r = static_cast<const ucontext_t*>(fault.machineContext)->uc_mcontext.gregs;
-    // Each register with its name and the gap that keeps the four columns lined up.
+    // The three lines of the 32-bit report with the full registers of this processor, and a fourth
+    // for the eight registers it has beyond them.
     const struct {
         const char* name;
         int reg;
-    } lines[4][4] = {
-        {{"RAX=", REG_RAX}, {"  RBX=", REG_RBX}, {"  RCX=", REG_RCX}, {"  RDX=", REG_RDX}},
-        {{"RSI=", REG_RSI}, {"  RDI=", REG_RDI}, {"  RBP=", REG_RBP}, {"  RSP=", REG_RSP}},
-        {{"R8=", REG_R8}, {"   R9=", REG_R9}, {"   R10=", REG_R10}, {"  R11=", REG_R11}},
-        {{"R12=", REG_R12}, {"  R13=", REG_R13}, {"  R14=", REG_R14}, {"  R15=", REG_R15}},
+    } general[2][5] = {
+        {{"RAX=", REG_RAX}, {"  RBX=", REG_RBX}, {"  RCX=", REG_RCX}, {"  RDX=", REG_RDX}, {"  RSI=", REG_RSI}},
+        {{"RDI=", REG_RDI}, {"  RBP=", REG_RBP}, {"  RSP=", REG_RSP}, {"  RIP=", REG_RIP}, {"  FLG=", REG_EFL}},
     };
-    for (const auto& line : lines) {
-        for (const auto& reg : line) t.text(reg.name).hex(uint64_t(r[reg.reg]), 16);
+    for (const auto& line : general) {
+        for (const auto& reg : line)
+            t.text(reg.name).hex(uint64_t(r[reg.reg]), reg.reg == REG_EFL ? 8 : 16);
         t.text("\n");
     }
+    // CS, GS and FS (and SS on kernels that save it) come with the context; DS and ES are the
+    // process's own, the same on every thread.
     const uint64_t segments = uint64_t(r[REG_CSGSFS]);
-    t.text("RIP=").hex(uint64_t(r[REG_RIP]), 16).text("  FLG=").hex(uint64_t(r[REG_EFL]), 8);
-    t.text("  CS=").hex(segments & 0xFFFF, 4).text("  FS=").hex((segments >> 32) & 0xFFFF, 4);
-    t.text("  GS=").hex((segments >> 16) & 0xFFFF, 4);
+    uint16_t ds = 0, es = 0;
+    __asm__ volatile("mov %%ds, %0" : "=r"(ds));
+    __asm__ volatile("mov %%es, %0" : "=r"(es));
+    t.text("CS=").hex(segments & 0xFFFF, 4).text("   DS=").hex(ds, 4).text("  SS=").hex((segments >> 48) & 0xFFFF, 4);
+    t.text("  ES=").hex(es, 4).text("   FS=").hex((segments >> 32) & 0xFFFF, 4).text("  GS=").hex((segments >> 16) & 0xFFFF, 4);
+    t.text("\n");
+    const struct {
+        const char* name;
+        int reg;
+    } extended[8] = {{"R8=", REG_R8},     {"  R9=", REG_R9},   {"  R10=", REG_R10}, {"  R11=", REG_R11},
+                     {"  R12=", REG_R12}, {"  R13=", REG_R13}, {"  R14=", REG_R14}, {"  R15=", REG_R15}};
+    for (const auto& reg : extended) t.text(reg.name).hex(uint64_t(r[reg.reg]), 16);
 #else
     t.text("PC=").hex(fault.pc, 16);
 #endif

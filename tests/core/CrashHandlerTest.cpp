@@ -19,6 +19,7 @@
 #include <elf.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <ucontext.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -133,11 +134,20 @@ TEST(CrashHandler, AccessViolationReportsFaultLineRegistersAndStack)
         << l[0];
     EXPECT_NE(l[0].find("crashTestWriteToBadAddress()"), std::string::npos) << l[0];
     EXPECT_NE(l[0].find("(address 0000000000000010)"), std::string::npos) << l[0];
-    EXPECT_EQ(l[1].rfind("RAX=", 0), 0u);
-    EXPECT_EQ(l[5].rfind("RIP=", 0), 0u);
+    // The registers in the report's three lines (general, then the rest with the flags, then the segments),
+    // and the registers this processor has beyond them on a fourth.
+    EXPECT_EQ(l[1].rfind("RAX=", 0), 0u) << l[1];
+    EXPECT_NE(l[1].find("  RSI="), std::string::npos) << l[1];
+    EXPECT_EQ(l[2].rfind("RDI=", 0), 0u) << l[2];
+    EXPECT_NE(l[2].find("  RIP="), std::string::npos) << l[2];
+    EXPECT_NE(l[2].find("  FLG="), std::string::npos) << l[2];
+    EXPECT_EQ(l[3].rfind("CS=0033   DS=", 0), 0u) << l[3];
+    for (const char* segment : {"  SS=", "  ES=", "   FS=", "  GS="}) EXPECT_NE(l[3].find(segment), std::string::npos) << l[3];
+    EXPECT_EQ(l[4].rfind("R8=", 0), 0u) << l[4];
+    EXPECT_NE(l[4].find("  R15="), std::string::npos) << l[4];
     // Stack: the fault first, then its callers up to the test body.
-    EXPECT_NE(l[6].find("crashTestWriteToBadAddress"), std::string::npos) << c.report;
-    EXPECT_NE(l[7].find("crashInChild"), std::string::npos) << c.report;
+    EXPECT_NE(l[5].find("crashTestWriteToBadAddress"), std::string::npos) << c.report;
+    EXPECT_NE(l[6].find("crashInChild"), std::string::npos) << c.report;
     EXPECT_NE(c.report.find("AccessViolationReportsFaultLineRegistersAndStack"), std::string::npos) << c.report;
 }
 
@@ -173,9 +183,9 @@ TEST(CrashHandler, StackOverflowReportsOneStackLine)
     EXPECT_TRUE(WIFSIGNALED(c.status) && WTERMSIG(c.status) == SIGSEGV);
     EXPECT_NE(err.find("!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!\nEXCEPTION_STACK_OVERFLOW occurred\n"), std::string::npos) << err;
     std::vector<std::string> l = lines(c.report);
-    ASSERT_EQ(l.size(), 7u) << c.report;  // fault line, five register lines, one stack line
+    ASSERT_EQ(l.size(), 6u) << c.report;  // fault line, four register lines, one stack line
     EXPECT_NE(l[0].find("caused an EXCEPTION_STACK_OVERFLOW"), std::string::npos) << l[0];
-    EXPECT_NE(l[6].find("crashTestRecurse"), std::string::npos) << l[6];
+    EXPECT_NE(l[5].find("crashTestRecurse"), std::string::npos) << l[5];
 }
 
 // A fault inside the heap (glibc finding its lists corrupted and aborting) leaves the heap's lock
@@ -238,10 +248,11 @@ TEST(CrashHandler, AFaultWhileTheHeapAndStdioLocksAreHeldStillEndsByItsSignalAnd
         std::string report;
         plat::readFile(folder + "/" + files[0], report);
         std::vector<std::string> l = lines(report);
-        ASSERT_GE(l.size(), 7u) << report;
+        ASSERT_GE(l.size(), 6u) << report;
         EXPECT_EQ(l[0].rfind(std::string("core_heap_locked_crash") + c.name, 0), 0u) << l[0];
         EXPECT_EQ(l[1].rfind("RAX=", 0), 0u) << report;
-        EXPECT_EQ(l[5].rfind("RIP=", 0), 0u) << report;
+        EXPECT_EQ(l[2].rfind("RDI=", 0), 0u) << report;
+        EXPECT_EQ(l[3].rfind("CS=", 0), 0u) << report;
         // The names come through the demangler that needs no heap.
         const char* frame =
             std::strcmp(c.how, "overflow") ? "crashHoldingTheHeapLock(char const*)" : "crashTestRecurse(int)";
@@ -293,7 +304,30 @@ TEST(CrashHandler, ExceptionNames)
         {SIGILL, ILL_PRVOPC, "EXCEPTION_PRIV_INSTRUCTION"}, {SIGBUS, BUS_ADRALN, "EXCEPTION_DATATYPE_MISALIGNMENT"},
         {SIGBUS, BUS_ADRERR, "EXCEPTION_IN_PAGE_ERROR"}, {SIGTRAP, TRAP_BRKPT, "EXCEPTION_BREAKPOINT"},
         {SIGABRT, 0, "Aborted"}, {0, 0, "Microsoft C++ Exception"},
+        {SIGSEGV, SEGV_BNDERR, "EXCEPTION_ARRAY_BOUNDS_EXCEEDED"}, {SIGFPE, FPE_FLTSUB, "EXCEPTION_ARRAY_BOUNDS_EXCEEDED"},
+        {SIGTRAP, TRAP_TRACE, "EXCEPTION_SINGLE_STEP"}, {SIGFPE, FPE_INTOVF, "EXCEPTION_INT_OVERFLOW"},
+        {SIGFPE, FPE_FLTDIV, "EXCEPTION_FLT_DIVIDE_BY_ZERO"}, {SIGFPE, FPE_FLTOVF, "EXCEPTION_FLT_OVERFLOW"},
+        {SIGFPE, FPE_FLTUND, "EXCEPTION_FLT_UNDERFLOW"}, {SIGFPE, FPE_FLTRES, "EXCEPTION_FLT_INEXACT_RESULT"},
     };
     for (const auto& c : cases) EXPECT_EQ(CrashHandler_ExceptionName(c.signal, c.code), c.name);
+    // The faults that share a code with another, told apart by the floating-point status the fault left.
+    const struct {
+        int code;
+        unsigned x87, sse;
+        const char* name;
+    } byStatus[] = {
+        {FPE_FLTUND, 0x0002, 0, "EXCEPTION_FLT_DENORMAL_OPERAND"}, {FPE_FLTUND, 0, 0x0002, "EXCEPTION_FLT_DENORMAL_OPERAND"},
+        {FPE_FLTUND, 0x0012, 0, "EXCEPTION_FLT_UNDERFLOW"},        {FPE_FLTUND, 0, 0x0010, "EXCEPTION_FLT_UNDERFLOW"},
+        {FPE_FLTINV, 0x0041, 0, "EXCEPTION_FLT_STACK_CHECK"},      {FPE_FLTINV, 0x0001, 0, "EXCEPTION_FLT_INVALID_OPERATION"},
+        {FPE_FLTINV, 0, 0x0001, "EXCEPTION_FLT_INVALID_OPERATION"},
+    };
+    for (const auto& c : byStatus) {
+        ucontext_t context{};
+        _libc_fpstate fp{};
+        fp.swd = uint16_t(c.x87);
+        fp.mxcsr = c.sse;
+        context.uc_mcontext.fpregs = &fp;
+        EXPECT_EQ(CrashHandler_ExceptionName(SIGFPE, c.code, &context), c.name) << std::hex << c.x87 << " " << c.sse;
+    }
     EXPECT_EQ(CrashHandler_WriteMiniDump("x.dmp", true), 1);
 }

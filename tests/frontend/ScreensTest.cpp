@@ -8,6 +8,9 @@
 #include "frontend/dialogs/LevelFace.h"
 #include "frontend/menus/GameMenu.h"
 #include "tacticlevel/hud/BattleHud.h"
+#include "app/FrontEndHooks.h"
+#include "app/media/BackgroundMusic.h"
+#include "app/media/SoundFxFiles.h"
 #include "app/shell/ScreenMessage.h"
 #include "frontend/menus/MainMenu.h"
 #include "frontend/menus/MenuDialogs.h"
@@ -19,6 +22,7 @@
 #include "gui/widgets/ProgressBarGuiElement.h"
 #include "gui/widgets/TextBoxGuiElement.h"
 #include "platform/Text.h"
+#include "render/scene/SceneManager.h"
 
 #include <fstream>
 #include <iterator>
@@ -687,4 +691,82 @@ TEST_F(Screens, TheBigRichBoxCarriesTheRanksProgressHiddenUntilAResultFillsIt)
     EXPECT_FALSE(bar->isVisible()) << "a box that is no result shows neither";
     EXPECT_FALSE(figure->isVisible());
     boxes.clear();
+}
+
+namespace {
+
+/// A stand-in battle with a scene of its own that starts its music as it comes up, as a battle does.
+struct SceneLevel : fetest::StandInLevel {
+    static inline CSceneManager* scene = nullptr;
+    CSceneManager* getSceneManager() const override { return scene; }
+    void activate() override
+    {
+        if (MediaCenter* media = MediaCenter::getInstance())
+            PlayMusicList(*media, Attr::loadFromFile("Data\\XmlFiles\\mediacfg.xml", ""), "BackgroundMusic.Tracks.Menu");
+    }
+};
+
+}  // namespace
+
+// A map's start: the loading screen names the stage the load is in beside its quotation; it comes out of black only
+// over a scene that has been on the screen; and the fade to black that ends the start fades the battle's music out.
+TEST_F(Screens, TheLoadingScreenNamesItsStageFadesInOnlyOverADrawnSceneAndTheStartFadesTheMusicOut)
+{
+    SelectProfileByName(L"Di");
+    app->ShowMainMenu(false);
+    media->enableMusic(true);
+    CSceneManager scene(rend::g_device);
+    scene.createCamera("GameCamera");
+    SceneLevel::scene = &scene;
+    app->SetLevelMakers([] { return std::make_unique<SceneLevel>(); }, nullptr);
+    struct Frame {
+        float fade;
+        std::wstring stage;
+        bool musicFading;
+        bool musicPlaying;
+    };
+    std::vector<Frame> frames;
+    SplashScreen::setFrameDrawer([&](gui_elements::Overlay*) {
+        const gui_elements::GuiElement* stage = element("SplashOverlay/Stage");
+        frames.push_back({SplashScreen::getFade(), stage && stage->isVisible() ? stage->getCaption() : L"",
+                          media->mBackground->hasFlag(BGM_FADE_OUT), media->mBackground->isPlaying()});
+    });
+    const std::wstring loading = GetString("IDS_SS_PROGRESS_LOAD_TACTIC_MAP"), gui = GetString("IDS_SS_PROGRESS_INIT_GUI");
+    ASSERT_NE(loading, L"IDS_SS_PROGRESS_LOAD_TACTIC_MAP") << "the string table names the stage";
+
+    const struct {
+        const char* what;
+        bool drawn;
+    } starts[] = {{"from the menu, no battle scene yet", false}, {"over a battle scene never drawn", false},
+                  {"over a battle scene on the screen", true}};
+    for (const auto& start : starts) {
+        SCOPED_TRACE(start.what);
+        if (start.drawn) {
+            scene.beginRender(true);
+            scene.renderScene();
+            scene.endRender();
+        }
+        ASSERT_EQ(!scene.getFrameRates().empty(), start.drawn);
+        frames.clear();
+        ASSERT_TRUE(app->StartTacticLevel("stand_in.mpa", false));
+        ASSERT_FALSE(frames.empty());
+        EXPECT_EQ(frames.front().stage, loading) << "the first frame names the stage";
+        if (start.drawn) EXPECT_GT(frames.front().fade, 0.9f) << "out of black";
+        else EXPECT_FLOAT_EQ(frames.front().fade, 0.0f) << "no fade without a frame to fade from";
+        // The fade to black at the end: the stage of the interface, and the music fading out all along.
+        size_t firstOfFadeIn = frames.size();
+        for (size_t i = 0; i < frames.size(); ++i)
+            if (frames[i].stage == gui) {
+                firstOfFadeIn = i + 1;
+                break;
+            }
+        ASSERT_LT(firstOfFadeIn, frames.size()) << "the fade-in drew frames after the last stage";
+        EXPECT_TRUE(frames[firstOfFadeIn].musicPlaying) << "the battle's music runs";
+        EXPECT_TRUE(frames[firstOfFadeIn].musicFading) << "and fades out from the fade-in's first frame";
+        EXPECT_GT(frames.back().fade, 0.99f) << "the start ends black";
+        EXPECT_FALSE(SplashScreen::isVisible());
+    }
+    app->SetLevelMakers([] { return std::make_unique<fetest::StandInLevel>(); }, nullptr);
+    app->ShowMainMenu(false);
+    SceneLevel::scene = nullptr;
 }

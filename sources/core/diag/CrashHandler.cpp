@@ -14,6 +14,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <ucontext.h>
 #include <unistd.h>
 
 const char* const kCrashFatalErrorText =
@@ -128,12 +129,33 @@ void appendSymbolAndLine(plat::FixedText& t, const plat::FrameInfo& f, bool faul
     }
 }
 
-// The names of a fault, none of which is built at the time of the fault.
-const char* exceptionName(int sig, int code)
+// The floating-point status the fault left: the x87 status word and the SSE control and status
+// word, or 0 and 0 without a context.
+void floatStatus(const void* machineContext, unsigned& x87, unsigned& sse)
 {
+    x87 = sse = 0;
+#if defined(__x86_64__)
+    const auto* uc = static_cast<const ucontext_t*>(machineContext);
+    if (!uc || !uc->uc_mcontext.fpregs) return;
+    x87 = uc->uc_mcontext.fpregs->swd;
+    sse = uc->uc_mcontext.fpregs->mxcsr;
+#else
+    (void)machineContext;
+#endif
+}
+
+// The names of a fault, none of which is built at the time of the fault: each exception by the
+// signal (and its code) that stands for it here. Two of the floating-point faults share a code
+// with another and are told apart by the status flags: a stack fault of the x87 unit (its SF
+// flag) is a stack check, and an underflow code raised by a denormal operand alone (DE without
+// UE) is a denormal operand.
+const char* exceptionName(int sig, int code, const void* machineContext)
+{
+    constexpr unsigned kInvalid = 0x01, kDenormal = 0x02, kUnderflow = 0x10, kStackFault = 0x40;
+    unsigned x87 = 0, sse = 0;
     switch (sig) {
     case 0: return "Microsoft C++ Exception";
-    case SIGSEGV: return "EXCEPTION_ACCESS_VIOLATION";
+    case SIGSEGV: return code == SEGV_BNDERR ? "EXCEPTION_ARRAY_BOUNDS_EXCEEDED" : "EXCEPTION_ACCESS_VIOLATION";
     case SIGBUS: return code == BUS_ADRALN ? "EXCEPTION_DATATYPE_MISALIGNMENT" : "EXCEPTION_IN_PAGE_ERROR";
     case SIGILL:
         return (code == ILL_PRVOPC || code == ILL_PRVREG) ? "EXCEPTION_PRIV_INSTRUCTION"
@@ -145,9 +167,14 @@ const char* exceptionName(int sig, int code)
         case FPE_INTOVF: return "EXCEPTION_INT_OVERFLOW";
         case FPE_FLTDIV: return "EXCEPTION_FLT_DIVIDE_BY_ZERO";
         case FPE_FLTOVF: return "EXCEPTION_FLT_OVERFLOW";
-        case FPE_FLTUND: return "EXCEPTION_FLT_UNDERFLOW";
+        case FPE_FLTUND:
+            floatStatus(machineContext, x87, sse);
+            return ((x87 | sse) & kDenormal) && !((x87 | sse) & kUnderflow) ? "EXCEPTION_FLT_DENORMAL_OPERAND"
+                                                                            : "EXCEPTION_FLT_UNDERFLOW";
         case FPE_FLTRES: return "EXCEPTION_FLT_INEXACT_RESULT";
-        case FPE_FLTINV: return "EXCEPTION_FLT_INVALID_OPERATION";
+        case FPE_FLTINV:
+            floatStatus(machineContext, x87, sse);
+            return (x87 & kStackFault) && (x87 & kInvalid) ? "EXCEPTION_FLT_STACK_CHECK" : "EXCEPTION_FLT_INVALID_OPERATION";
         case FPE_FLTSUB: return "EXCEPTION_ARRAY_BOUNDS_EXCEEDED";
         default: return plat::signalText(sig);
         }
@@ -201,7 +228,10 @@ int CrashHandler_Install(const char* prefix, const char* extension, int minidump
     return 1;
 }
 
-std::string CrashHandler_ExceptionName(int sig, int code) { return exceptionName(sig, code); }
+std::string CrashHandler_ExceptionName(int sig, int code, const void* machineContext)
+{
+    return exceptionName(sig, code, machineContext);
+}
 
 std::string CrashHandler_ReportName(int64_t seconds)
 {
@@ -230,7 +260,7 @@ int CrashHandler_Report(const plat::FaultContext& fault)
     if (g_settings.minidumpMode != 0) CrashHandler_WriteMiniDump(dumpName, g_settings.minidumpMode != 1);
 
     plat::FixedText t(g_report, kReportSize);
-    const char* name = fault.stackOverflow ? "EXCEPTION_STACK_OVERFLOW" : exceptionName(fault.signal, fault.code);
+    const char* name = fault.stackOverflow ? "EXCEPTION_STACK_OVERFLOW" : exceptionName(fault.signal, fault.code, fault.machineContext);
     int frames = plat::captureStack(fault, g_frames, int(sizeof g_frames / sizeof g_frames[0]));
     const char* module = frames > 0 ? g_frames[0].module : "<UNKNOWN>";
     uintptr_t at = fault.pc ? fault.pc : (frames > 0 ? g_frames[0].pc : 0);

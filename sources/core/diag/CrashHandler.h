@@ -20,8 +20,12 @@ extern const char* const kCrashFatalErrorText;
 int CrashHandler_Install(const char* prefix, const char* extension, int minidumpMode, int messageBox,
                          const char* extraText, const char* messageFormat);
 
-/** Name of the fault: "EXCEPTION_ACCESS_VIOLATION" and the like, or the signal's text for others. */
-std::string CrashHandler_ExceptionName(int signal, int code);
+/**
+ * Name of the fault: "EXCEPTION_ACCESS_VIOLATION" and the like by the signal and code standing for
+ * each, or the signal's text for a signal no exception stands for. The fault's machine context (a
+ * ucontext_t, may be null) tells the floating-point faults that share a code apart.
+ */
+std::string CrashHandler_ExceptionName(int signal, int code, const void* machineContext = nullptr);
 /** Writes the report of a fault; returns 0. Called by the fault handler, usable by tests. */
 int CrashHandler_Report(const plat::FaultContext& fault);
 /** Name of the report of a crash at `seconds`. */

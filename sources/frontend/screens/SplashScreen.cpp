@@ -36,6 +36,7 @@ struct State {
     bool fadingIn = false;   ///< going to black
     bool shown = false;
     int framesDrawn = 0;
+    std::wstring stage;
     FrameDrawer drawer;
 };
 
@@ -172,10 +173,12 @@ void setSteps(const std::string& text)
     for (std::string word; words >> word;) s.steps.push_back(std::strtof(word.c_str(), nullptr));
 }
 
-void nextStep(const std::string&)
+void nextStep(const std::string& textKey)
 {
     State& s = state();
     if (s.steps.empty()) return;
+    // A stage the string table has no text for keeps the text of the last one.
+    if (HasString(textKey)) setText(GetString(textKey));
     const float increment = s.steps.front();
     if (gui_elements::ProgressBarGuiElement* bar = progressBar()) bar->setProgress(increment, true, true);
     renderFrame();
@@ -191,6 +194,12 @@ bool setProgress(float value, bool add, bool allowFull)
     return true;
 }
 
+bool setProgress(float value, const std::wstring& stage, bool add, bool allowFull)
+{
+    setText(stage);
+    return setProgress(value, add, allowFull);
+}
+
 void hide()
 {
     State& s = state();
@@ -199,6 +208,7 @@ void hide()
     updateMedia();
     if (gui_elements::Overlay* overlay = getOverlay(); overlay && overlay->isVisible()) overlay->hide();
     s.shown = false;
+    setText(std::wstring());  // the next load names its own stages
     s.fade = 0.0f;
     s.fadingIn = s.fadingOut = false;
     applyFade();
@@ -264,7 +274,17 @@ gui_elements::Overlay* getOverlay() { return FrontEndOverlay(kOverlay); }
 
 const std::vector<std::string>& getBackgrounds() { return state().backgrounds; }
 
-void setText(const std::wstring&) {}
+void setText(const std::wstring& text)
+{
+    state().stage = text;
+    if (gui_elements::GuiElement* line = FrontEndElement("SplashOverlay/Stage")) {
+        line->setCaption(text);
+        if (text.empty()) line->hide();
+        else line->show();
+    }
+}
+
+const std::wstring& getText() { return state().stage; }
 
 float getProgress()
 {

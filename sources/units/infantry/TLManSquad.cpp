@@ -9,6 +9,7 @@
 #include "map/TacticHost.h"
 #include "map/houses/BasicHouse.h"
 #include "map/houses/House.h"
+#include "map/houses/HouseLocators.h"
 #include "map/houses/HouseManager.h"
 #include "units/commands/AICommand.h"
 #include "units/core/TLBaseUnit.h"
@@ -30,6 +31,26 @@ namespace {
 
 
 bool isAliveMan(const TLBaseUnit* unit) { return unit && !unit->hasFlag(UF_DEAD); }
+
+/// Up to `wanted` free firing places of a trench, one per man: each is marked while the list is
+/// built so that no two men get the same place, and freed again afterwards (a man in a trench
+/// holds his room by the trench's count of occupants, not by a place).
+std::vector<Vector3> freeTrenchPlaces(CHouse& trench, int wanted)
+{
+    std::vector<Vector3> places;
+    CHouseLocators* locators = trench.getLocators();
+    if (!locators) return places;
+    std::vector<HouseLocator*> taken;
+    while (int(taken.size()) < wanted) {
+        HouseLocator* place = locators->getFreeLocator(LocatorFire, nullptr);
+        if (!place) break;
+        place->occupied = true;
+        taken.push_back(place);
+        places.push_back(place->position);
+    }
+    for (HouseLocator* place : taken) place->occupied = false;
+    return places;
+}
 
 /// Whether the deployment of the level keeps squads where they are (its arrange mode).
 bool isArrangeMode()
@@ -214,10 +235,18 @@ void TLManSquad::setMorale(float morale)
 
 void TLManSquad::placeInTrench(void* trench)
 {
-    // Each man joins the trench; those it has no room for go on to a neighbouring piece.
-    if (!trench) return;
+    auto* object = static_cast<CHouse*>(trench);
+    if (!object || object->getKind() != infantry::kTrenchKind) return;
+    // The living men in unit order, each straight onto a place of his own; the men the trench
+    // has no place for stay where they stand.
+    std::vector<TLManUnit*> living;
     for (int i = 0; i < getUnitCount(); ++i)
-        if (TLManUnit* m = man(i); m && isAliveMan(m)) m->setTrench(static_cast<CHouse*>(trench));
+        if (TLManUnit* m = man(i); m && isAliveMan(m)) living.push_back(m);
+    const std::vector<Vector3> places = freeTrenchPlaces(*object, int(living.size()));
+    for (size_t i = 0; i < places.size(); ++i) {
+        living[i]->setPosition(places[i]);
+        living[i]->setTrench(object);
+    }
 }
 
 bool TLManSquad::executeOrder(TLTarget& target)
@@ -249,9 +278,13 @@ bool TLManSquad::executeOrder(TLTarget& target)
         }
     }
     if (target.house && target.house->getKind() == infantry::kTrenchKind) {
+        // Each man walks to a firing place of his own; the men the trench has no place for
+        // go to the point given, and the trench sends them on to a piece with room.
+        const std::vector<Vector3> places = freeTrenchPlaces(*target.house, getUnitCount());
         bool result = false;
         for (int i = 0; i < getUnitCount(); ++i) {
             TLTarget copy(target);
+            if (size_t(i) < places.size()) copy.setPoint(places[size_t(i)]);
             result |= getUnit(i)->giveOrder(copy);
         }
         return result;

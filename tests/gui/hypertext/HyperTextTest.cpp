@@ -3,6 +3,7 @@
 
 #include "core/text/ArgStringTable.h"
 #include "gui/hypertext/HyperTextGuiElement.h"
+#include "gui/hypertext/HyperTextPairs.h"
 #include "gui/widgets/ScrollBarGuiElement.h"
 #include "gui/widgets/TextAreaGuiElement.h"
 #include "support/LogCapture.h"
@@ -147,6 +148,48 @@ TEST_F(HyperTextTest, RunsSplitIntoWordsThatKeepTheirBlank)
     EXPECT_EQ(v->findWidget("Hello "), nullptr);
     v->setWidgetText("Hello ", L"Again ", "", true);  // found only once
     EXPECT_EQ(w[0]->text, L"Goodbye ");
+}
+
+// Names and values in turn fill the named widgets: commas and blanks alike separate them, in any mix; a text whose
+// pieces do not pair up sets nothing; with clearLink each widget is found once, so a name repeated fills the next one.
+TEST_F(HyperTextTest, PairsOfNamesAndValuesFillTheNamedWidgets)
+{
+    const struct {
+        const char* pairs;
+        const wchar_t* nation;
+        const wchar_t* amount;
+    } cases[] = {
+        {"nation, Alvenia, amount, 300", L"Alvenia", L"300"},
+        {"nation Alvenia, amount 300", L"Alvenia", L"300"},
+        {" nation,,Alvenia  amount , 300 ", L"Alvenia", L"300"},
+        {"nation, Alvenia, amount", L"?", L"?"},
+        {"nation Alvenia amount", L"?", L"?"},
+        {"", L"?", L"?"},
+    };
+    for (const auto& c : cases) {
+        for (const bool wide : {false, true}) {
+            SCOPED_TRACE(std::string("\"") + c.pairs + "\"" + (wide ? " (wide)" : ""));
+            HyperTextGuiElement* v = view(300, 100);
+            HTTextWidget* nation = v->addText("nation", L"?", "Test10", "", 0xFFFFFFFFu, 0, "");
+            HTTextWidget* amount = v->addText("amount", L"?", "Test10", "", 0xFFFFFFFFu, 0, "");
+            ASSERT_TRUE(nation && amount);
+            if (wide) SetHyperTextPairsW(*v, std::wstring(c.pairs, c.pairs + std::char_traits<char>::length(c.pairs)));
+            else SetHyperTextPairs(*v, c.pairs);
+            EXPECT_EQ(nation->text, c.nation);
+            EXPECT_EQ(amount->text, c.amount);
+            EXPECT_TRUE(nation->getReference().empty()) << "no link";
+        }
+    }
+    for (const bool clearLink : {false, true}) {
+        SCOPED_TRACE(clearLink ? "found once" : "found every time");
+        HyperTextGuiElement* v = view(300, 100);
+        HTTextWidget* first = v->addText("city", L"?", "Test10", "", 0xFFFFFFFFu, 0, "");
+        HTTextWidget* second = v->addText("city", L"?", "Test10", "", 0xFFFFFFFFu, 0, "");
+        ASSERT_TRUE(first && second);
+        SetHyperTextPairs(*v, "city, Midfield, city, Eastbrook", clearLink);
+        EXPECT_EQ(first->text, clearLink ? L"Midfield" : L"Eastbrook");
+        EXPECT_EQ(second->text, clearLink ? L"Eastbrook" : L"?");
+    }
 }
 
 TEST_F(HyperTextTest, AnIndentedRunStartsEveryLineAtItsIndent)

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "core/attr/AttrXml.h"
 #include "core/config/CVar.h"
@@ -345,6 +346,115 @@ TEST_F(SoldierCover, ATrenchTakesOneManMoreThanItsPlacesAndSendsTheNextAsideToLi
     dug->setDestroyed();
     steps(1);
     EXPECT_EQ(man(1)->getTrench(), nullptr);
+}
+
+namespace {
+/// The trench's firing places.
+std::vector<Vector3> firingPlaces(const TLTrench& t)
+{
+    std::vector<Vector3> places;
+    if (const std::list<HouseLocator*>* fire = t.getLocators() ? t.getLocators()->getLocators(LocatorFire) : nullptr)
+        for (const HouseLocator* l : *fire) places.push_back(l->position);
+    return places;
+}
+/// The index of the firing place the point stands on (within `near`), or −1.
+int placeAt(const std::vector<Vector3>& places, const Vector3& point, float near)
+{
+    for (size_t i = 0; i < places.size(); ++i)
+        if (infantry::flatDistSq(places[i], point) < near * near) return int(i);
+    return -1;
+}
+}  // namespace
+
+// Ordered into a trench, each man walks to a firing place of his own, not all to the point clicked;
+// the men the trench has no place for go to the point, and the trench sends the surplus on.
+TEST_F(SoldierCover, ASquadOrderedIntoATrenchTakesAFiringPlaceEachManAndTheSurplusGoesToThePoint)
+{
+    const struct {
+        const char* what;
+        float length;
+        int men;
+    } cases[] = {{"room for all", 100.0f, 4}, {"two places for four men", 40.0f, 4}};
+    float x = 300.0f;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TLTrench* dug = trench(std::string("dug") + std::to_string(int(x)), {x, 0, -300}, c.length);
+        ASSERT_NE(dug, nullptr);
+        const std::vector<Vector3> places = firingPlaces(*dug);
+        ASSERT_FALSE(places.empty());
+        TLManSquad* squad = men("riflemen", 0, {x - 40.0f, 0, -100}, c.men, 20.0f);
+        ASSERT_NE(squad, nullptr);
+        steps(2);
+        const Vector3 clicked = dug->getPosition() + Vector3(0, 0, -c.length * 0.5f);
+        TLTarget into;
+        into.setPoint(clicked);
+        into.setHouse(dug);
+        ASSERT_TRUE(squad->giveOrder(into));
+        const int placed = std::min(c.men, int(places.size()));
+        auto arrived = [&] {
+            for (int i = 0; i < placed; ++i)
+                if (man(squad, i)->getTrench() != dug) return false;
+            return true;
+        };
+        for (int i = 0; i < 900 && !arrived(); ++i) steps(1);
+        ASSERT_TRUE(arrived());
+        std::set<int> taken;
+        for (int i = 0; i < placed; ++i) {
+            const int at = placeAt(places, man(squad, i)->getPosition(), 3.0f);
+            EXPECT_GE(at, 0) << "man " << i << " stands on a firing place";
+            taken.insert(at);
+        }
+        EXPECT_EQ(int(taken.size()), placed) << "a place each";
+        for (const HouseLocator* l : *dug->getLocators()->getLocators(LocatorFire)) EXPECT_FALSE(l->occupied) << "the places are free again";
+        if (c.men > placed) {
+            // The next man has no place: he walks to the point clicked and joins the trench there.
+            TLManUnit* surplus = man(squad, placed);
+            for (int i = 0; i < 900 && surplus->getTrench() != dug; ++i) steps(1);
+            EXPECT_EQ(surplus->getTrench(), dug);
+            EXPECT_LT(infantry::flatDistSq(surplus->getPosition(), clicked), 4.0f * 4.0f);
+        }
+        x += 400.0f;
+    }
+}
+
+// The mission's script puts a squad straight into a trench: each living man onto a firing place of his own,
+// in the trench at once; the men beyond its places and the dead stay where they are.
+TEST_F(SoldierCover, PlacingASquadInATrenchPutsEachLivingManOnAFiringPlaceAtOnce)
+{
+    TLTrench* dug = trench("dug", {300, 0, -300}, 40);
+    ASSERT_NE(dug, nullptr);
+    const std::vector<Vector3> places = firingPlaces(*dug);
+    ASSERT_EQ(places.size(), 2u);
+    TLManSquad* squad = men("riflemen", 0, {500, 0, -100}, 4, 20.0f);
+    ASSERT_NE(squad, nullptr);
+    for (int i = 0; i < 4; ++i) man(squad, i)->getMainQueue()->clear(false, false);
+    man(squad, 0)->kill(true);
+    ASSERT_TRUE(man(squad, 0)->hasFlag(UF_DEAD));
+    const Vector3 deadAt = man(squad, 0)->getPosition();
+    const Vector3 lastAt = man(squad, 3)->getPosition();
+
+    squad->placeInTrench(dug);
+    EXPECT_EQ(man(squad, 0)->getTrench(), nullptr) << "the dead man";
+    EXPECT_EQ(infantry::flatDistSq(man(squad, 0)->getPosition(), deadAt), 0.0f);
+    std::set<int> taken;
+    for (int i = 1; i <= 2; ++i) {
+        EXPECT_EQ(man(squad, i)->getTrench(), dug) << i;
+        EXPECT_EQ(man(squad, i)->getUnitState(), UnitState::TRENCH) << i;
+        const int at = placeAt(places, man(squad, i)->getPosition(), 0.01f);
+        EXPECT_EQ(at, i - 1) << "living man " << i - 1 << " onto place " << i - 1;
+        taken.insert(at);
+    }
+    EXPECT_EQ(taken.size(), 2u);
+    EXPECT_EQ(man(squad, 3)->getTrench(), nullptr) << "no place left for him";
+    EXPECT_EQ(infantry::flatDistSq(man(squad, 3)->getPosition(), lastAt), 0.0f);
+    EXPECT_EQ(dug->getOccupants(), 2);
+    // Anything but a trench puts nobody anywhere.
+    CHouse* shed = house({900, 0, -300}, 4);
+    ASSERT_NE(shed, nullptr);
+    squad->placeInTrench(shed);
+    EXPECT_EQ(man(squad, 3)->getHouse(), nullptr);
+    EXPECT_EQ(infantry::flatDistSq(man(squad, 3)->getPosition(), lastAt), 0.0f);
+    squad->placeInTrench(nullptr);
 }
 
 TEST_F(SoldierCover, AnOrderAlongTheTrenchWalksInsideItAndAnyOtherTakesHimOut)

@@ -16,6 +16,7 @@
 #include "core/text/StringUtils.h"
 #include "gui/GuiManager.h"
 #include "gui/hypertext/HyperTextGuiElement.h"
+#include "gui/hypertext/HyperTextPairs.h"
 #include "gui/widgets/CheckBoxGuiElement.h"
 
 #include <cstdio>
@@ -54,41 +55,6 @@ SLPerson* FindPerson(int id)
 {
     SLPersonManager* persons = SLPersonManager::getInstance();
     return persons && id >= 0 ? persons->getPerson(id) : nullptr;
-}
-
-namespace {
-
-/// The pieces of "name, value, ..." between its commas, blanks trimmed from each.
-template <typename Text>
-std::vector<Text> pairPieces(const Text& pairs)
-{
-    std::vector<Text> parts;
-    size_t from = 0;
-    while (true) {
-        const size_t cut = pairs.find(typename Text::value_type(','), from);
-        Text piece = pairs.substr(from, cut == Text::npos ? Text::npos : cut - from);
-        const size_t a = piece.find_first_not_of(typename Text::value_type(' ')), b = piece.find_last_not_of(typename Text::value_type(' '));
-        parts.push_back(a == Text::npos ? Text() : piece.substr(a, b - a + 1));
-        if (cut == Text::npos) break;
-        from = cut + 1;
-    }
-    return parts;
-}
-
-}  // namespace
-
-void SetHyperTextPairs(gui_elements::HyperTextGuiElement& view, const std::string& pairs)
-{
-    if (pairs.empty()) return;
-    const std::vector<std::string> parts = pairPieces(pairs);
-    for (size_t i = 0; i + 1 < parts.size(); i += 2) view.setWidgetText(parts[i], StringToWString(parts[i + 1]), "", false);
-}
-
-void SetHyperTextPairsW(gui_elements::HyperTextGuiElement& view, const std::wstring& pairs)
-{
-    if (pairs.empty()) return;
-    const std::vector<std::wstring> parts = pairPieces(pairs);
-    for (size_t i = 0; i + 1 < parts.size(); i += 2) view.setWidgetText(WideToNarrow(parts[i]), parts[i + 1], "", false);
 }
 
 void FillSkillHint(const std::string& skill, gui_elements::HyperTextGuiElement& view, bool layoutFlag, bool keepColour, const Colour& colour)

@@ -5,6 +5,7 @@
 #include "core/maths/Colour.h"
 #include "core/memory/Singleton.h"
 #include "gui/EventListeners.h"
+#include "gui/hypertext/HyperTextPairs.h"
 
 #include <memory>
 #include <string>
@@ -33,10 +34,9 @@ SLPerson* FindPerson(int id);
  * as "reload_time", laid out with the flag. A skill missing from "PersonSkills" leaves the view empty.
  */
 void FillSkillHint(const std::string& skill, gui_elements::HyperTextGuiElement& view, bool layoutFlag, bool keepColour, const Colour& colour);
-/// "name, value, name, value": each named widget of the view gets its value.
-void SetHyperTextPairs(gui_elements::HyperTextGuiElement& view, const std::string& pairs);
-/// The same for wide values (the names are plain).
-void SetHyperTextPairsW(gui_elements::HyperTextGuiElement& view, const std::wstring& pairs);
+// The skill's "Params" and a person's parameters fill the view's widgets as the shell's name and value pairs.
+using gui_elements::SetHyperTextPairs;
+using gui_elements::SetHyperTextPairsW;
 
 /**
  * The middle panel's person page ("sl_middle_panel_person"). It shows one person — its name, its
