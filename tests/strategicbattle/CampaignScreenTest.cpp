@@ -65,6 +65,7 @@
 #include "engine/script/LuaText.h"
 #include "engine/script/ScriptManager.h"
 #include "StrategicLevel/control/CSLSelectHelper.h"
+#include "StrategicLevel/control/SLControlStates.h"
 #include "support/LogCapture.h"
 #include "gui/widgets/ButtonGuiElement.h"
 #include "gui/widgets/ScrollBarGuiElement.h"
@@ -158,6 +159,35 @@ const SLMessage* lastMessage(const std::string& ids)
     for (size_t i = 0; messages && i < messages->getMessageCount(); ++i)
         if (const SLMessage* m = messages->getMessage(i); m && m->getIds() == ids) found = m;
     return found;
+}
+
+/// The words of the rich-text box shown now; empty when none is.
+std::wstring shownBoxText()
+{
+    MsgBoxHT& boxes = GetMsgBoxHT();
+    MsgBoxHT::Box* box = boxes.isVisible() ? boxes.getCurrentBox() : nullptr;
+    std::wstring shown;
+    if (!box || !box->getHyperText()) return shown;
+    for (const gui_elements::ht_elem::HTBaseWidget* w : box->getHyperText()->getWidgets())
+        if (const auto* t = dynamic_cast<const gui_elements::ht_elem::HTTextWidget*>(w)) shown += t->text;
+    return shown;
+}
+
+/// Whether one of the rich-text boxes, shown or queued, holds `words`: each is read and closed by its first button.
+bool aBoxSays(const std::wstring& words)
+{
+    MsgBoxHT& boxes = GetMsgBoxHT();
+    for (int i = 0; i < 10 && boxes.isVisible(); ++i) {
+        if (shownBoxText().find(words) != std::wstring::npos) return true;
+        MsgBoxHT::Box* box = boxes.getCurrentBox();
+        if (!box) break;
+        for (const char* button : {"OK", "No", "Yes"})
+            if (box->getChild(button)) {
+                press(boxes, box->getElementName() + "/" + button);
+                break;
+            }
+    }
+    return false;
 }
 
 /// The program in a game root of its own with the campaign started from the main menu; no session when it fails.
@@ -533,9 +563,9 @@ TEST(CampaignScreen, TheMiniMapsZonesFollowTheCitysOwnerThroughACaptureAndALoad)
     EXPECT_EQ(zoneColour(), borovian) << "after the load the city's land keeps the colour of the game it replaced";
 }
 
-// A general who loses his battle falls, and the player reads it in the message log, his name in it: the loss was
-// only written to the game's log file.
-TEST(CampaignScreen, AGeneralWhoFallsInBattleIsToldInTheMessageLog)
+// A general who loses his battle falls, and the player reads it in the message log, his name in it (the loss was
+// only written to the game's log file), and in a box; the map lets go of him, his selection and his orders' buttons.
+TEST(CampaignScreen, AGeneralWhoFallsInBattleIsToldInTheMessageLogAndABoxAndLeavesTheSelection)
 {
     RUN_IN_A_FRESH_PROCESS();
     StartedCampaign run;
@@ -546,13 +576,24 @@ TEST(CampaignScreen, AGeneralWhoFallsInBattleIsToldInTheMessageLog)
     SLArmy* garrison = session->getArmies()->findArmy(SLArmyRef::garrison(sides.city), false);
     ASSERT_NE(garrison, nullptr);
     for (int i = 0; i < 8; ++i) ASSERT_NE(garrison->createSquad("rifleman_ussr"), nullptr);
-    const std::wstring name = session->getPersons()->getPerson(sides.general)->getFullName();
+    SLPerson* general = session->getPersons()->getPerson(sides.general);
+    const std::wstring name = general->getFullName();
+    // The player has his general selected as he sends him.
+    CSLSelectHelper::getInstance()->selectPerson(general, false);
+    ASSERT_TRUE(general->isSelected());
     CBattleManager& battles = *session->getBattles();
     SLBattlesFace::get().attackCity(sides.city, sides.general, false, false, false);
     ASSERT_TRUE(battles.isAwaitingAnswer());
     campaignscreen::press(*battles.getDialog(), "sl_battle_auto_btn");
     ASSERT_EQ(battles.getLastResult().getWinnerPlayer(), sides.borovia) << "three companies against ten";
-    ASSERT_TRUE(session->getPersons()->getPerson(sides.general)->isDead());
+    ASSERT_TRUE(general->isDead());
+    // He is told in a box, and his selection and orders go with him.
+    EXPECT_TRUE(campaignscreen::aBoxSays(name + L" fell in battle")) << "the fallen general was not told";
+    run.game.runUntil([&] { return !general->isSelected(); }, 5);
+    EXPECT_FALSE(general->isSelected()) << "the fallen general stays selected, his ring on the map";
+    EXPECT_TRUE(CSLSelectHelper::getInstance()->getSelectedPersons().empty());
+    EXPECT_EQ(dynamic_cast<SLBasePersonSelectedState*>(CStrategicLevel::getInstance()->getControlState()), nullptr)
+        << "his orders are still offered";
 
     const SLMessage* told = campaignscreen::lastMessage("IDS_MSG_OnPersonDeadInBattle");
     ASSERT_NE(told, nullptr) << "no message of the fallen general";
@@ -590,7 +631,7 @@ TEST(CampaignScreen, ANationThatFallsIsToldInTheMessageLog)
 
 // A computer nation's general who reaches one of the player's cities at war asks the player to defend it: the
 // pre-battle dialog opens, saying the city is under attack, and nothing is decided before he answers. A city with
-// nobody to defend it opens its gates, and its owner is told so in the rich-text box, which asks whether to go there.
+// nobody to defend it opens its gates, and its owner is told in the rich-text box that the enemy has taken it.
 TEST(CampaignScreen, AComputerNationsAttackOnThePlayersCityAsksHimToDefendItOrTellsHimItYielded)
 {
     RUN_IN_A_FRESH_PROCESS();
@@ -650,12 +691,14 @@ TEST(CampaignScreen, AComputerNationsAttackOnThePlayersCityAsksHimToDefendItOrTe
             for (const gui_elements::ht_elem::HTBaseWidget* w : box->getHyperText()->getWidgets())
                 if (const auto* t = dynamic_cast<const gui_elements::ht_elem::HTTextWidget*>(w)) shown += t->text;
             EXPECT_NE(shown.find(SLCityManager::getInstance()->getCityById(city)->getName()), std::wstring::npos) << shown;
-            EXPECT_NE(shown.find(L"opens its gates"), std::wstring::npos) << shown;
-            ASSERT_NE(box->getChild("Yes"), nullptr);
-            EXPECT_EQ(box->getChild("Yes")->getCaption(), GetString("IDS_PROCEED"));
-            EXPECT_EQ(box->getChild("No")->getCaption(), GetString("IDS_CLOSE"));
-            campaignscreen::press(boxes, box->getElementName() + "/No");
-            EXPECT_FALSE(boxes.isVisible());
+            // The owner hears of his loss, not the taker's question whether to go there.
+            EXPECT_NE(shown.find(players.getPlayer(borovia)->getName() + L" has taken"), std::wstring::npos) << shown;
+            EXPECT_EQ(shown.find(L"opens its gates"), std::wstring::npos) << shown;
+            EXPECT_FALSE(box->getChild("Yes") && box->getChild("Yes")->isVisible()) << "the owner is asked the taker's question";
+            ASSERT_NE(box->getChild("OK"), nullptr);
+            EXPECT_TRUE(box->getChild("OK")->isVisible());
+            campaignscreen::press(boxes, box->getElementName() + "/OK");
+            EXPECT_FALSE(boxes.isVisible()) << "the loss was told twice";
             EXPECT_EQ(cities.getCityOwner(city), borovia) << "closing the box undid the yield";
         }
     }

@@ -197,8 +197,6 @@ void CBattleManager::attackCity(int cityId, int personId, bool fortAttacks, bool
     reset();
     const int owner = world.getCityOwner(cityId);
     const int attacker = playerOfPerson(personId);
-    // A save taken now would hold the loyalists nowhere: their army is no person's of the game.
-    if (personId != kStandIn) autoSaveBefore(owner, attacker);
 
     if (!fortAttacks && !forced) {
         SLArmy* garrison = world.getGarrison(cityId);
@@ -208,17 +206,23 @@ void CBattleManager::attackCity(int cityId, int personId, bool fortAttacks, bool
             if (reach.getGroup(1).empty()) {
                 if (world.isInRebellion(cityId)) world.stopRebellion(cityId, personId);
                 const int me = world.getLocalPlayer();
-                if ((owner == me || attacker == me) && !world.isLocalPlayerAI()) {
-                    const std::string captives = "sl_get_player(" + std::to_string(attacker) + "):process_captives()";
+                const std::string captives = "sl_get_player(" + std::to_string(attacker) + "):process_captives()";
+                // The taker is asked whether to go to his new city; the owner who lost it is told so, not asked
+                // the taker's question.
+                if (attacker == me && !world.isLocalPlayerAI())
                     world.showYieldBox(cityId,
                                        captives + "sl_game_msg_log_on_city_name_click(" + ScriptMgr::LuaQuote(world.getCityKey(cityId)) + ")",
                                        captives);
-                }
+                else if (owner == me && !world.isLocalPlayerAI())
+                    world.showCityLostBox(cityId, attacker, captives);
                 world.captureCity(cityId, attacker, kCaptureInBattle);
                 return;
             }
         }
     }
+    // A city that yields has no battle to save before; a save taken now would hold the loyalists nowhere (their
+    // army is no person's of the game).
+    if (personId != kStandIn) autoSaveBefore(owner, attacker);
 
     fortificationAttacks = fortAttacks;
     forcedAutomatic = forced;
@@ -271,11 +275,12 @@ void CBattleManager::attackPerson(int attackerId, int targetId)
     reset();
     const int a = world.getPersonPlayer(attackerId);
     const int b = world.getPersonPlayer(targetId);
-    autoSaveBefore(a, b);
+    // A person without an army is taken without a battle: nothing to save before.
     if (!world.getPersonArmy(targetId)) {
         world.killPerson(targetId);
         return;
     }
+    autoSaveBefore(a, b);
     persons = {attackerId, targetId};
     battleCity = -1;
     offensiveIndex = 0;

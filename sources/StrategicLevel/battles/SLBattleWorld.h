@@ -99,6 +99,8 @@ public:
     virtual void postPersonDeath(int personId) = 0;
     /// The question of a city that yields without combat, with the Lua texts of its Proceed (Yes) and Close (No).
     virtual void showYieldBox(int cityId, const std::string& yesScript, const std::string& noScript) = 0;
+    /// The owner's word that the city went to the captor without a fight, with the Lua text its OK runs.
+    virtual void showCityLostBox(int /*cityId*/, int /*captorId*/, const std::string& /*okScript*/) {}
     /// The game is saved under the text of the key before a battle.
     virtual void autoSave(const std::string& nameKey) = 0;
     /// Calls the Lua global, when defined, with the person's script object.

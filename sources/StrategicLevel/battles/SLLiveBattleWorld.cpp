@@ -357,6 +357,8 @@ void SLLiveBattleWorld::postPersonDeath(int personId)
         6, "IDS_MSG_OnPersonDeadInBattle",
         {{"person", p->getFullName(), "sl_game_msg_log_on_person_name_click(" + std::to_string(p->getId()) + ")"}},
         owner ? owner->getName() : std::wstring());
+    // The player's own general who fell is told in a box as well: the battle's report counts squads, not him.
+    if (owner && owner->isMyPlayer()) SLPlayerGuiFace::get().showHyperTextBox("", "IDS_MSG_OnPersonDeadInBattle", {{"person", p->getFullName(), ""}}, "");
 }
 
 void SLLiveBattleWorld::showYieldBox(int cityId, const std::string& yesScript, const std::string& noScript)
@@ -365,6 +367,16 @@ void SLLiveBattleWorld::showYieldBox(int cityId, const std::string& yesScript, c
     // A question in the rich-text box: Proceed (Yes) goes to the city, Close (No) only settles the captives.
     SLPlayerGuiFace::get().showHyperTextBox("", "IDS_MSG_CityYieldWithoutCombat", {{"city", c ? c->getName() : std::wstring(), ""}},
                                             "Yes|" + yesScript + "|No|" + noScript);
+}
+
+void SLLiveBattleWorld::showCityLostBox(int cityId, int captorId, const std::string& okScript)
+{
+    const SLCity* c = liveCity(cityId);
+    const SLPlayer* captor = livePlayer(captorId);
+    SLPlayerGuiFace::get().showHyperTextBox("", "IDS_MSG_OnMyCityCapture",
+                                            {{"nation", captor ? captor->getName() : std::wstring(), ""},
+                                             {"city", c ? c->getName() : std::wstring(), ""}},
+                                            "OK|" + okScript);
 }
 
 void SLLiveBattleWorld::autoSave(const std::string& nameKey)

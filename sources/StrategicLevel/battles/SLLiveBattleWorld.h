@@ -61,6 +61,7 @@ public:
     void showMessage(const std::string& textKey) override;
     void postPersonDeath(int personId) override;
     void showYieldBox(int cityId, const std::string& yesScript, const std::string& noScript) override;
+    void showCityLostBox(int cityId, int captorId, const std::string& okScript) override;
     void autoSave(const std::string& nameKey) override;
     void callPersonHook(const std::string& function, int personId) override;
     void runScript(const std::string& text) override;

@@ -308,6 +308,26 @@ void CSLSelectHelper::deselectAllPersons()
     m_world.input().setCursor("default");
 }
 
+bool CSLSelectHelper::dropPersonsOutOfGame()
+{
+    const SLPersonManager* persons = m_world.persons();
+    const size_t before = m_selectedPersons.size();
+    for (auto it = m_selectedPersons.begin(); it != m_selectedPersons.end();) {
+        SLPerson* person = persons ? persons->getPerson(*it) : nullptr;
+        if (person && person->isInGame()) {
+            ++it;
+            continue;
+        }
+        if (person) person->deselect();
+        it = m_selectedPersons.erase(it);
+    }
+    if (m_selectedPersons.size() == before) return false;
+    // The last of them takes the buttons of his orders with him.
+    SLSelectionPanelsFace& panels = m_world.panels();
+    if (m_selectedPersons.empty() && panels.getRightPanelState() == 1) panels.setRightPanelState(0);
+    return true;
+}
+
 void CSLSelectHelper::clearSelection(bool notify)
 {
     deselectAllPersons();

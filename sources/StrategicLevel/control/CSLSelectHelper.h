@@ -87,6 +87,8 @@ public:
     void selectPersonNear(const Vector3& point);
     void deselectPerson(SLPerson* person);
     void deselectAllPersons();
+    /// Lets go of the selected persons who left the game (fell, were dismissed); true when there were any.
+    bool dropPersonsOutOfGame();
     /// Whether the city is selected afterwards: a foreign city is refused (after the old selection was cleared).
     bool selectCity(SLCity* city, bool viewOnly, bool notify);
     bool selectCityAtPoint(const Vector3& point);

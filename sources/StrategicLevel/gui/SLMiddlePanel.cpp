@@ -110,6 +110,9 @@ void SLMiddlePanel::showPage(uint32_t kind, bool foreign)
         cityPage->show(foreign);
         buildBar->setForeignView(foreign);
         setObjectHints("IDS_HINT_NextCity", "IDS_HINT_PreviousCity");
+        // A city chosen with the panel slid down opens it: its buildings, economy and garrison are what the player
+        // chose the city for, and a page inside the slid-down panel showed nothing of them.
+        if (hasPanelFlag(HSP_COLLAPSED) && !hasPanelFlag(HSP_SHOWING)) showPanel(false);
         break;
     case KindPerson:
         // The person window shows the first selected person (a plain page shows what it has).

@@ -182,6 +182,7 @@ public:
     }
     void frame()
     {
+        dropPersonsOutOfGame();
         if (!m_endSkillChoice) return;
         m_endSkillChoice = false;
         CStrategicLevel* level = CStrategicLevel::getInstance();
@@ -189,6 +190,16 @@ public:
         if (!level || !selection || !dynamic_cast<SLSelectPersonForSkillState*>(level->getControlState())) return;
         const std::vector<SLPerson*> selected = selection->getSelectedPersons();
         if (!selected.empty()) level->setControlState(new SLPersonSelectedState(m_controls, selected.front()), false);
+    }
+    // A selected person who left the game (fell in battle, was dismissed) takes his selection ring and the buttons of
+    // his orders with him; the map goes back to choosing.
+    void dropPersonsOutOfGame()
+    {
+        CSLSelectHelper* selection = CSLSelectHelper::getInstance();
+        if (!selection || !selection->dropPersonsOutOfGame() || !selection->getSelectedPersons().empty()) return;
+        CStrategicLevel* level = CStrategicLevel::getInstance();
+        if (level && dynamic_cast<SLBasePersonSelectedState*>(level->getControlState()))
+            level->setControlState(new SLCommonControlState(m_controls), false);
     }
     bool isTutorial() const override { return SLSessionQuests::isTutorial(); }
     bool hasQuests() const override { return SLSessionQuests::hasQuests(); }

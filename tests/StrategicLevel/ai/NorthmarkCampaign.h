@@ -28,11 +28,12 @@ namespace aitest {
  */
 class NorthmarkCampaign {
 public:
-    explicit NorthmarkCampaign(const std::string& folder) : root(folder)
+    /// `nation`: the nation the player leads (empty: the campaign's own).
+    explicit NorthmarkCampaign(const std::string& folder, const std::string& nation = std::string()) : root(folder)
     {
         LoadGameParams("data/xmlFiles/GameParams.xml");
         StrategicCVars_Register();
-        level = StartStrategicCampaign(GetGameParams(), "Northmark", nullptr, "cache", why);
+        level = StartStrategicCampaign(GetGameParams(), "Northmark", nullptr, "cache", why, nation);
         session = level ? dynamic_cast<StrategicSession*>(level->getHost()) : nullptr;
     }
     ~NorthmarkCampaign() { level.reset(); }

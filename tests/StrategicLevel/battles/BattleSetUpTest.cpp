@@ -35,17 +35,54 @@ TEST(BattleSetUp, ACityWithoutLandSquadsInReachYields)
     }
 }
 
-TEST(BattleSetUp, AYieldingCityAsksTheLocalPlayerWithSafeScripts)
+// The taker of a city that yields is asked whether to go there; its owner is told he lost it, not asked the taker's
+// question. No battle is fought, so none is saved before: the campaign's "before the battle" save keeps the state
+// before the player's own last clash.
+TEST(BattleSetUp, AYieldingCityAsksItsTakerAndTellsItsOwnerWithSafeScriptsAndSavesNothing)
 {
+    const std::string captives = "sl_get_player(1):process_captives()";
+    const struct {
+        const char* name;
+        int local;
+        const char* shown;  ///< the box's event; empty for none
+    } table[] = {
+        {"the local player takes it", 1, "yield box sl_get_player(1):process_captives()sl_game_msg_log_on_city_name_click(\"City0\") / "
+                                         "sl_get_player(1):process_captives()"},
+        {"the local player loses it", 0, "lost box 0 to 1 / sl_get_player(1):process_captives()"},
+        {"neither side is the local player's", 2, ""},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.name);
+        World w;
+        w.players->setMyPlayerId(row.local);
+        const int city = w.addCity(0);
+        const int attacker = w.addPerson(1, Vector3(500, 0, 0), "rifles 1");
+        w.manager->attackCity(city, attacker, false, false, false);
+        EXPECT_FALSE(w.happened("save IDS_AutoSaveBeforeBattleName")) << "a yield is no battle";
+        EXPECT_TRUE(w.happened("capture 0 by 1 reason 6"));
+        size_t boxes = 0;
+        for (const std::string& e : w.events) boxes += e.rfind("yield box", 0) == 0 || e.rfind("lost box", 0) == 0 ? 1 : 0;
+        EXPECT_EQ(boxes, *row.shown ? 1u : 0u);
+        if (*row.shown) {
+            EXPECT_TRUE(w.happened(row.shown));
+        }
+    }
+    // A city that fights is saved before its battle, for its owner as for its attacker.
+    for (const int local : {0, 1}) {
+        World w;
+        w.players->setMyPlayerId(local);
+        const int city = w.addCity(0, "rifles 1");
+        const int attacker = w.addPerson(1, Vector3(500, 0, 0), "rifles 2");
+        w.manager->attackCity(city, attacker, false, false, false);
+        EXPECT_TRUE(w.happened("save IDS_AutoSaveBeforeBattleName")) << "the local player " << local;
+    }
+    // A person without an army is taken without a battle.
     World w;
     w.players->setMyPlayerId(1);
-    const int city = w.addCity(0);
-    const int attacker = w.addPerson(1, Vector3(500, 0, 0), "rifles 1");
-    w.manager->attackCity(city, attacker, false, false, false);
-    EXPECT_TRUE(w.happened("save IDS_AutoSaveBeforeBattleName"));
-    EXPECT_TRUE(w.happened("yield box sl_get_player(1):process_captives()sl_game_msg_log_on_city_name_click(\"City0\") / "
-                           "sl_get_player(1):process_captives()"));
-    EXPECT_TRUE(w.happened("capture 0 by 1 reason 6"));
+    const int unarmed = w.addPerson(0, Vector3(100, 0, 0), "", false);
+    w.manager->attackPerson(w.addPerson(1, Vector3(500, 0, 0), "rifles 1"), unarmed);
+    EXPECT_TRUE(w.happened("dead " + std::to_string(unarmed)));
+    EXPECT_FALSE(w.happened("save IDS_AutoSaveBeforeBattleName"));
 }
 
 TEST(BattleSetUp, SenselessBattlesAndMissingArmies)

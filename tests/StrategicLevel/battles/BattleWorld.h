@@ -262,6 +262,10 @@ public:
     void showMessage(const std::string& key) override { events.push_back("message " + key); }
     void postPersonDeath(int id) override { events.push_back("fell " + std::to_string(id)); }
     void showYieldBox(int id, const std::string& yes, const std::string& no) override { events.push_back("yield box " + yes + " / " + no); }
+    void showCityLostBox(int id, int captor, const std::string& ok) override
+    {
+        events.push_back("lost box " + std::to_string(id) + " to " + std::to_string(captor) + " / " + ok);
+    }
     void autoSave(const std::string& key) override { events.push_back("save " + key); }
     void callPersonHook(const std::string& function, int id) override { events.push_back(function + " " + std::to_string(id)); }
     void runScript(const std::string& text) override { events.push_back("script " + text); }

@@ -37,30 +37,35 @@ TEST(SLCityParts, CapturesAndRebellionsChangeOwnerGarrisonAndCapital)
         std::string capitalOfA;
         int historyKind;  ///< the last record of the city's zone; −1 for none
         std::string message;
+        const char* box;  ///< the box that tells the local player (the first) of his city's loss; empty for none
     } cases[] = {
         {"an enemy takes the capital", "Alpha",
          [](PartsWorld& w, SLCity& c) {
              w.relations.setWar(kA, kB);
              w.parts->captureCity(c, kB, 6);
          },
-         kB, -1, 0, {"Beta"}, "Beta", SLBattleRecord::Capture, "postGameMessage 6 IDS_MSG_OnCityCapture nation="},
+         kB, -1, 0, {"Beta"}, "Beta", SLBattleRecord::Capture, "postGameMessage 6 IDS_MSG_OnCityCapture nation=",
+         "showHyperTextBox - IDS_MSG_OnMyCityCapture nation="},
         {"an enemy wins the battle for the capital", "Alpha",
          [](PartsWorld& w, SLCity& c) {
              w.relations.setWar(kA, kB);
              const SLCityParts::BattleCapture inBattle(*w.parts);
              w.parts->captureCity(c, kB, 6);
          },
-         kB, -1, 0, {"Beta"}, "Beta", SLBattleRecord::Battle, "postGameMessage 6 IDS_MSG_OnCityCapture nation="},
+         kB, -1, 0, {"Beta"}, "Beta", SLBattleRecord::Battle, "postGameMessage 6 IDS_MSG_OnCityCapture nation=", ""},
         {"a player at peace takes a town", "Beta", [](PartsWorld& w, SLCity& c) { w.parts->captureCity(c, kB, 6); },
-         kB, -1, 0, {"Alpha"}, "Alpha", SLBattleRecord::Annexation, "postGameMessage 6 IDS_MSG_OnCityCapture nation="},
+         kB, -1, 0, {"Alpha"}, "Alpha", SLBattleRecord::Annexation, "postGameMessage 6 IDS_MSG_OnCityCapture nation=",
+         "showHyperTextBox - IDS_MSG_OnMyCityCapture nation="},
         {"the capital rises without battle", "Alpha", [](PartsWorld& w, SLCity& c) { w.parts->startRebellion(c, false); },
-         kRebel, kA, 1, {"Beta"}, "Beta", SLBattleRecord::RebelCapture, "postGameMessage 6 IDS_MSG_OnCityCaptureByRebel"},
+         kRebel, kA, 1, {"Beta"}, "Beta", SLBattleRecord::RebelCapture, "postGameMessage 6 IDS_MSG_OnCityCaptureByRebel",
+         "showHyperTextBox - IDS_MSG_OnMyCityCaptureByRebel nation="},
         {"the loyalists end the rebellion", "Alpha",
          [](PartsWorld& w, SLCity& c) {
              w.parts->startRebellion(c, false);
              w.parts->stopRebellion(c, -1);
          },
-         kA, -1, 0, {"Beta", "Alpha"}, "Beta", SLBattleRecord::RebelCapture, "postGameMessage 6 IDS_MSG_StopRebellion"},
+         kA, -1, 0, {"Beta", "Alpha"}, "Beta", SLBattleRecord::RebelCapture, "postGameMessage 6 IDS_MSG_StopRebellion",
+         "showHyperTextBox - IDS_MSG_OnMyCityCaptureByRebel nation="},
         {"a rebel town falls to Neutral in time", "Beta",
          [](PartsWorld& w, SLCity& c) {
              w.parts->startRebellion(c, false);
@@ -72,7 +77,8 @@ TEST(SLCityParts, CapturesAndRebellionsChangeOwnerGarrisonAndCapital)
              c.PlayerChangingDay = -limit;
              w.parts->convertRebelToNeutral(c);
          },
-         kNeutral, -1, 0, {"Alpha"}, "Alpha", SLBattleRecord::RebelsToNeutral, "postGameMessage 8 IDS_MSG_OnRebelToNeutralCityForLog"},
+         kNeutral, -1, 0, {"Alpha"}, "Alpha", SLBattleRecord::RebelsToNeutral, "postGameMessage 8 IDS_MSG_OnRebelToNeutralCityForLog",
+         "showHyperTextBox - IDS_MSG_OnMyCityCaptureByRebel nation="},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -98,6 +104,14 @@ TEST(SLCityParts, CapturesAndRebellionsChangeOwnerGarrisonAndCapital)
         ASSERT_NE(history, nullptr);
         EXPECT_EQ(history->back().kind, c.historyKind);
         EXPECT_TRUE(w.gui.record.has(c.message)) << c.message;
+        // The loss is told once, in the box; no other city's loss is.
+        size_t told = 0;
+        for (const std::string& line : w.gui.record.lines())
+            told += line.rfind("showHyperTextBox - IDS_MSG_OnMyCity", 0) == 0 ? 1 : 0;
+        EXPECT_EQ(told, *c.box ? 1u : 0u);
+        if (*c.box) {
+            EXPECT_TRUE(w.gui.record.has(c.box)) << c.box;
+        }
     }
     // Each of those messages has its words in the message log, with the city (and the new owner) in them: without
     // its record the log shows an empty entry.
@@ -112,6 +126,10 @@ TEST(SLCityParts, CapturesAndRebellionsChangeOwnerGarrisonAndCapital)
         EXPECT_FALSE(record.markup.text().empty()) << key << " has no text";
         EXPECT_TRUE(record.markup.hasTag(L"city")) << key;
         if (key.rfind("IDS_MSG_OnCityCapture", 0) == 0) EXPECT_TRUE(record.markup.hasTag(L"nation")) << key;
+    }
+    for (const char* key : {"IDS_MSG_OnMyCityCapture", "IDS_MSG_OnMyCityCaptureByRebel"}) {
+        const ArgStringRecord& record = ArgStringTable::getInstance()->findRecord(key);
+        EXPECT_TRUE(record.markup.hasTag(L"city") && record.markup.hasTag(L"nation")) << key << " does not name the city and its taker";
     }
 }
 

@@ -445,3 +445,24 @@ TEST_F(MiddlePanel, TheMenBarBuildsItsPoolOnce)
     EXPECT_EQ(box->getChildren().size(), children);
     EXPECT_EQ(men.getMen()[0]->getMaterialName(), "red_mat");
 }
+
+// A city chosen while the panel is slid down opens it on the city's window: the player saw only the right-hand panel
+// and the city window stayed under the slid-down panel until he opened the message log. Other pages leave the panel
+// as it stands.
+TEST_F(MiddlePanel, ACityChosenWithThePanelSlidDownOpensItOnTheCitysWindow)
+{
+    const auto slideDown = [&] {
+        act(*panel, "sl_middle_minimize_btn");
+        for (int i = 0; i < 200 && panel->hasPanelFlag(CBaseHideShowPanel::HSP_HIDING); ++i) panel->update();
+        return panel->hasPanelFlag(CBaseHideShowPanel::HSP_COLLAPSED);
+    };
+    ASSERT_TRUE(slideDown());
+    panel->showPage(2, false);
+    EXPECT_TRUE(panel->hasPanelFlag(CBaseHideShowPanel::HSP_COLLAPSED)) << "a person's page opened the panel";
+    panel->showPage(1, false);
+    for (int i = 0; i < 200 && panel->hasPanelFlag(CBaseHideShowPanel::HSP_SHOWING); ++i) panel->update();
+    EXPECT_FALSE(panel->hasPanelFlag(CBaseHideShowPanel::HSP_COLLAPSED)) << "the city's window stays slid down";
+    EXPECT_EQ(panel->getCurrentKind(), 1u);
+    ASSERT_NE(panel->getMainElement(), nullptr);
+    EXPECT_TRUE(panel->getMainElement()->isVisible());
+}

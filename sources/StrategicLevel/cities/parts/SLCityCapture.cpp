@@ -94,6 +94,11 @@ void SLCityParts::captureCity(SLCity& city, int newOwner, int kind)
         m_world.gui().postGameMessage(kCaptureMessage, byRebels ? "IDS_MSG_OnCityCaptureByRebel" : "IDS_MSG_OnCityCapture",
                                                {{"nation", captor->getName(), ""}, {"city", city.getName(), city.getClickScript()}},
                                                captor->getName());
+        // The player who loses a city hears it at once, in a box of his own: the log alone went unseen, and the
+        // yield's question is the taker's. A city lost in a battle he fought has its battle report instead.
+        if (old->isMyPlayer() && !captor->isMyPlayer() && !m_captureInBattle && !captureLocalAI(m_world))
+            m_world.gui().showHyperTextBox("", byRebels ? "IDS_MSG_OnMyCityCaptureByRebel" : "IDS_MSG_OnMyCityCapture",
+                                           {{"nation", captor->getName(), ""}, {"city", city.getName(), ""}}, "");
     }
     city.Nation = captor->getNationKey();
     city.PlayerId = newOwner;
