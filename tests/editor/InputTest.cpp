@@ -3,7 +3,10 @@
 
 #include "core/text/StringTable.h"
 #include "editor/panels/ToolPanels.h"
+#include "map/bridges/Trench.h"
 #include "map/houses/House.h"
+#include "map/houses/HouseLocators.h"
+#include "tacticlevel/level/LevelParts.h"
 #include "render/RenderTestDevice.h"
 #include "render/scene/SceneManager.h"
 #include "render/objects/ObjFileRenderObject.h"
@@ -131,4 +134,116 @@ TEST(EditorInput, FramesSelectEveryKindIntoItsOwnSelection)
     editor.setCursorPoint(middle + Vector3(5, 0, 5));
     editor.selectInRect(small, true, true);
     EXPECT_TRUE(editor.getObjectSelection().empty()) << "the press near nothing cleared; the short drag added nothing";
+}
+
+TEST(EditorInput, CtrlTLabelsTheHousesLocatorsAndCtrlAltTTheTrenchNodes)
+{
+    EditorWorld world;
+    CEditor& editor = *world.editor;
+    ASSERT_TRUE(editor.placeHouse(world.houseType(), world.tileCentre(10, 10)));
+    ASSERT_TRUE(editor.placeHouse("trench_straight", world.tileCentre(30, 30)));
+    CHouseManager& houses = *CHouseManager::getInstance();
+    ASSERT_EQ(houses.getTrenchList().size(), 1u);
+    auto* trench = dynamic_cast<TLTrench*>(houses.getTrenchList().front());
+    ASSERT_TRUE(trench);
+    // The trench's update joins it: its nodes are built from its locators.
+    trench->update(0.05f);
+    ASSERT_FALSE(trench->getNodeNames().empty());
+    size_t locators = 0;
+    for (CHouse* house : houses.getHouses())
+        if (house->getLocators())
+            for (const auto& entry : house->getLocators()->all()) locators += entry.second.size();
+    ASSERT_GT(locators, 0u);
+
+    const struct {
+        const char* what;
+        int modifiers;
+        size_t locatorLabels;
+        bool nodeLabels;
+    } steps[] = {
+        {"Ctrl+T: every locator of every house labelled", kCtrl, locators, false},
+        {"Ctrl+Shift+T: nothing", kCtrl | kShift, locators, false},
+        {"Ctrl+Alt+T: the trench's nodes labelled too", kCtrl | kAlt, locators, true},
+        {"Ctrl+T again: the locators' labels go", kCtrl, 0, true},
+        {"Ctrl+Shift+Alt+T: nothing", kCtrl | kShift | kAlt, 0, true},
+        {"Ctrl+Alt+T again: the nodes' labels go", kCtrl | kAlt, 0, false},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        world.key(DIK_T, s.modifiers);
+        EXPECT_EQ(editor.houseLocatorLabelCount(), s.locatorLabels);
+        EXPECT_EQ(editor.areHouseLocatorsShown(), s.locatorLabels > 0);
+        EXPECT_EQ(trench->getLabelCount() > 0, s.nodeLabels);
+        EXPECT_EQ(editor.areTrenchNodesShown(), s.nodeLabels);
+    }
+    // Each node is labelled once and each of its links once more.
+    world.key(DIK_T, kCtrl | kAlt);
+    size_t labels = 0;
+    for (const std::string& name : trench->getNodeNames()) labels += 1 + TrenchGraph::instance().find(name)->links.size();
+    EXPECT_EQ(trench->getLabelCount(), labels);
+    // Another map: the labels of the houses that went go with them, and nothing is shown until asked again.
+    world.key(DIK_T, kCtrl);
+    world.renewMap();
+    EXPECT_EQ(editor.houseLocatorLabelCount(), 0u);
+    EXPECT_FALSE(editor.areHouseLocatorsShown());
+    EXPECT_FALSE(editor.areTrenchNodesShown());
+}
+
+namespace {
+/// The unit debugger's part as the level sees it: it only counts the refreshes of its list of the selected.
+struct CountingDebugPart : LevelDebugPart {
+    int refreshes = 0;
+    void refreshSelectedList() override { ++refreshes; }
+};
+}  // namespace
+
+TEST(EditorInput, EverySelectionTheMouseEndsRefreshesTheUnitDebuggersList)
+{
+    EditorWorld world;
+    CEditor& editor = *world.editor;
+    auto counting = std::make_unique<CountingDebugPart>();
+    CountingDebugPart& part = *counting;
+    std::unique_ptr<LevelDebugPart> kept = std::move(editor.getParts().debug);
+    editor.getParts().debug = std::move(counting);
+    const Vector3 at = world.tileCentre(20, 20);
+    ASSERT_TRUE(editor.placeHouse(world.houseType(), at));
+    input_events::MouseEvent event;
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        int refreshes;
+    } steps[] = {
+        {"a click on nothing", [&] { editor.setCursorPoint(world.tileCentre(5, 5)); editor.selectAtPoint(event, true); }, 1},
+        {"a click on the house", [&] { editor.setCursorPoint(at); editor.selectAtPoint(event, true); }, 2},
+        {"a frame still being dragged", [&] { event.position = Vector3(300, 200, 0); editor.setCursorPoint(world.tileCentre(30, 30)); editor.selectInRect(event, false, true); }, 2},
+        {"the frame let go", [&] { editor.selectInRect(event, true, true); }, 3},
+        {"a press and a release by the tool none (Alt)",
+         [&] { world.click(0, world.tileCentre(8, 8), kAlt); }, 4},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        EXPECT_EQ(part.refreshes, s.refreshes);
+    }
+    editor.getParts().debug = std::move(kept);
+}
+
+TEST(EditorInput, ARightPressStartsALandTextureStrokeWhereTheBrushStands)
+{
+    EditorWorld world;
+    CEditor& editor = *world.editor;
+    editor.openLandscapePanel();
+    const float cell = world.land().tileSize();
+    for (int button : {1, 0}) {
+        SCOPED_TRACE(button == 1 ? "right" : "left");
+        const Vector3 at = world.tileCentre(button == 1 ? 17 : 23, button == 1 ? 9 : 14);
+        editor.intensity = 0.7f;
+        world.mouse(input_events::MOUSE_PRESSED, button, at);
+        const Vector3 b = editor.getBrush()->getPosition();
+        EXPECT_FLOAT_EQ(editor.brushPoint.x, b.x / cell);
+        EXPECT_FLOAT_EQ(editor.brushPoint.z, -b.z / cell);
+        EXPECT_EQ(int(editor.brushPoint.x), button == 1 ? 17 : 23);
+        EXPECT_LT(editor.intensity, 0.7f) << "the ramp starts from nothing";
+        world.mouse(input_events::MOUSE_RELEASED, button, at);
+    }
 }

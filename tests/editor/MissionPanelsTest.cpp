@@ -7,6 +7,7 @@
 #include "core/text/StringTable.h"
 #include "editor/panels/MissionPanels.h"
 #include "platform/Text.h"
+#include "render/objects/PolylineRenderObject.h"
 #include "tacticlevel/camera/TLCamera.h"
 #include "tacticlevel/mission/MissionEntities.h"
 #include "world/camera/CameraFlyer.h"
@@ -140,6 +141,32 @@ TEST(MissionPanels, ZonesAndPathsAreDrawnByClicksNamedRemovedAndKeptUnique)
     // With the panel closed the map's clicks are the tools' again.
     leftClick(world, a);
     EXPECT_EQ(entities().size(), 3u);
+}
+
+TEST(MissionPanels, AZonesRingLiesOnTheGroundAllRoundOverFlatAndRaisedGround)
+{
+    EditorWorld world;
+    CEditor& editor = *world.editor;
+    world.key(DIK_M, kCtrl | kShift | kAlt);
+    ASSERT_TRUE(editor.getMissionPanel());
+    EditorMissionListener& panel = *editor.getMissionPanel();
+    panel.changeMode();
+    // Ground raised under one side of the ring: a ring at its centre's height would run under it there.
+    world.land().SetHeightCircle(46, 40, 6, 300.0f);
+    const Vector3 centre = world.tileCentre(40, 40), rim = world.tileCentre(46, 40);
+    leftClick(world, centre);
+    leftClick(world, rim);
+    const auto* zone = dynamic_cast<const MissionEntityLine*>(entities().getEntityByName("ME_0"));
+    ASSERT_TRUE(zone && zone->line());
+    const std::vector<rend::PolyVertex>& ring = zone->line()->shape().outlineVertices;
+    ASSERT_FALSE(ring.empty());
+    int raised = 0;
+    for (const rend::PolyVertex& v : ring) {
+        const float ground = world.land().GetHeight(Vector3(v.x, 0, v.z));
+        EXPECT_GT(v.y, ground + 1.0f) << v.x << " " << v.z;
+        if (ground > 250.0f) ++raised;
+    }
+    EXPECT_GT(raised, 0) << "the ring crosses the raised ground";
 }
 
 TEST(MissionPanels, TheCameraPanelEditsTheFlightAndStoresItAsACameraPath)

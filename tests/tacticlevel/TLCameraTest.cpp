@@ -39,6 +39,17 @@ struct CameraHost : TLCameraHost {
     void setMouseZRange(float a, float b) override { zMin = a, zMax = b; }
 };
 
+/** The same host over flat ground at a height: a ray meets it where it goes down through that height. */
+struct GroundHost : CameraHost {
+    float ground = 300.0f;
+    bool rayCastGround(const Vector3& from, const Vector3& to, Vector3& hit) const override
+    {
+        if (!(from.y > ground && to.y <= ground)) return false;
+        hit = from + (to - from) * ((from.y - ground) / (from.y - to.y));
+        return true;
+    }
+};
+
 struct CameraTest : ::testing::Test {
     CameraHost host;
     std::unique_ptr<TLCamera> camera;
@@ -357,6 +368,52 @@ TEST_F(CameraTest, TheGamesCameraSettingsKeepTheFirstMapsGroundInViewAtEveryZoom
     groundAhead("from straight above");
     shipped.setDistance(limit[0]);
     groundAhead("zoomed out from straight above");
+}
+
+TEST_F(CameraTest, OverGroundRaisedAboveThePivotPlaneTheViewZoomsAboutTheGroundAndNeverGoesUnderIt)
+{
+    // The game's limits: 200 to 500 from a pivot plane at 60; the ground raised to 300, as the heights tool leaves it.
+    GroundHost ground;
+    leveltest::VariableScope limits(tlvars::tl_camLimit, "200 500 60");
+    TLCamera::setHost(&ground);
+    struct HostBack {
+        CameraHost& fixture;
+        ~HostBack() { TLCamera::setHost(&fixture); }
+    } back{host};
+    TLCamera raised("TacticCamera");
+    auto groundAhead = [&] {
+        Vector3 hit;
+        const Vector3 eye = raised.getPosition();
+        return ground.rayCastGround(eye, eye + raised.getDirection() * 5000.0f, hit) ? (hit - eye).length() : -1.0f;
+    };
+    raised.lookFrom(Vector3(1000, 700, -600), Vector3(1000, 60, -1200), Vector3(0, 1, 0), false);
+    Vector3 pivot;
+    ASSERT_TRUE(raised.getPivotPoint(pivot));
+    EXPECT_NEAR(pivot.y, 300.0f, 0.01f) << "the view turns about the ground it looks at";
+    // The wheel's whole range reaches from the nearest to the farthest distance above that ground.
+    const struct {
+        float wheel, distance;
+    } zooms[] = {{200, 500}, {500, 200}, {350, 350}, {200, 500}};
+    for (const auto& z : zooms) {
+        SCOPED_TRACE(z.wheel);
+        raised.setDistance(z.wheel);
+        raised.keepAboveGround();
+        EXPECT_NEAR(groundAhead(), z.distance, 0.5f);
+        EXPECT_GT(raised.getPosition().y, 300.0f);
+    }
+    // An eye under the ground (where the old pivot held it) comes out before the ground its view enters, with the wheel.
+    raised.lookFrom(Vector3(1000, 250, -600), Vector3(1000, 60, -900), Vector3(0, 1, 0), false);
+    ASSERT_LT(raised.getPosition().y, 300.0f);
+    ground.mouse = Vector3(0, 0, 500);
+    gui_elements::MouseEvent wheel = mouseEvent(504, 400, 300);
+    raised.onMouseEvent(wheel);
+    EXPECT_GT(raised.getPosition().y, 300.0f);
+    EXPECT_GE(groundAhead(), 200.0f);
+    // Ground below the plane leaves the pivot on the plane.
+    ground.ground = 40.0f;
+    raised.lookFrom(Vector3(1000, 700, -600), Vector3(1000, 60, -1200), Vector3(0, 1, 0), false);
+    ASSERT_TRUE(raised.getPivotPoint(pivot));
+    EXPECT_NEAR(pivot.y, 60.0f, 0.01f);
 }
 
 TEST_F(CameraTest, ModesCycleZeroOneTwo)

@@ -126,6 +126,7 @@ CEditor::~CEditor()
     brush.reset();
     hide_overlay(kMenuOverlay);
     chooser.reset();
+    removeLocatorLabels();
     CSceneManager* scene = getSceneManager();
     if (scene && guideLine) scene->removeRenderObject(guideLine, true);
     guideLine = nullptr;
@@ -158,9 +159,10 @@ std::pair<uint16_t, uint16_t> CEditor::heightLimits(float minimum, float maximum
 
 bool CEditor::load(const std::string& path, std::wstring* error)
 {
-    // Everything selected belongs to the map that goes.
+    // Everything selected or labelled belongs to the map that goes.
     objectSelection.clear();
     selectedTrees.clear();
+    forgetMapLabels();
     if (GameTimerManager* timers = GameTimerManager::getInstance()) timers->clear();
     const bool loaded = CTacticLevel::load(path, error);
     createHUD();

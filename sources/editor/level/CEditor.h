@@ -22,6 +22,7 @@
 class CEditorObjectCtrls;
 class CEditorSC;
 class CPolyLineRenderObject;
+class CSpriteBillBoardRenderObject;
 class LandscapePathRO;
 class LandscapePathTerrain;
 class TLBaseObject;
@@ -136,6 +137,8 @@ public:
     void selectAtPoint(input_events::MouseEvent& event, bool replace);
     void selectInRect(input_events::MouseEvent& event, bool finished, bool replace);
     void onMouseReleased(input_events::MouseEvent& event, bool replace);
+    /// The unit debugger's list of the selected shows the selection as it now stands.
+    void refreshDebuggerSelection();
     /// The selections of every kind cleared (misc objects, trees, houses, every player's units).
     void clearSelections();
 
@@ -217,6 +220,14 @@ public:
     bool loadHeightsPicture(const std::string& path);
     /// The files of the maps' folder found by name from now on (those written or put there while the game runs too).
     static void rescanMapsFolder();
+    /// Ctrl+T: a label of each locator of every house on the map (its name at its place), or none.
+    void showHouseLocators(bool shown);
+    bool areHouseLocatorsShown() const { return houseLocatorsShown; }
+    /// The locator labels standing now.
+    size_t houseLocatorLabelCount() const { return locatorLabels.size(); }
+    /// Ctrl+Alt+T: the labels of the trench pieces' nodes and their links, or none.
+    void showTrenchNodes(bool shown);
+    bool areTrenchNodesShown() const { return trenchNodesShown; }
     /// The selected units (or all but aircraft) put on the physical ground.
     void unitsToGround(bool all);
     /// Puts every tree back on the ground (after the heights changed).
@@ -310,6 +321,8 @@ private:
     void keyStroke(input_events::KeyEvent& event);
     void keyHeld(input_events::KeyEvent& event);
     void mousePress(input_events::MouseEvent& event);
+    /// A land-texture stroke starts (a press of either button): the ramp from 0 and the brush point.
+    void startTextureStroke();
     void mouseRelease(input_events::MouseEvent& event);
     void mouseDrag(input_events::MouseEvent& event);
     void rebuildGuideLine();
@@ -351,6 +364,14 @@ private:
     Vector3 selectStartScreen{0, 0, 0};
     // the J key's cell region
     int regionStep = 0;
+    // Ctrl+T and Ctrl+Alt+T
+    bool houseLocatorsShown = false;
+    bool trenchNodesShown = false;
+    std::vector<CSpriteBillBoardRenderObject*> locatorLabels;  ///< in the scene's list 8 while shown
+    /// The locator labels taken out of the scene.
+    void removeLocatorLabels();
+    /// Before another map comes: its houses' labels go, and nothing is labelled until asked again.
+    void forgetMapLabels();
 };
 
 /**

@@ -12,7 +12,9 @@
 #include "editor/panels/MissionPanels.h"
 #include "editor/panels/ToolPanels.h"
 #include "editor/tools/ObjectCtrls.h"
+#include "map/bridges/Trench.h"
 #include "map/houses/House.h"
+#include "map/houses/HouseLocators.h"
 #include "map/houses/HouseManager.h"
 #include "map/misc/MiscObjects.h"
 #include "map/roads/SplineObject.h"
@@ -21,7 +23,9 @@
 #include "physics/game/PhysicManager.h"
 #include "platform/Clipboard.h"
 #include "platform/keycodes.h"
+#include "platform/Text.h"
 #include "render/device/MovableNode.h"
+#include "render/objects/BillBoardRenderObject.h"
 #include "render/objects/ObjFileRenderObject.h"
 #include "render/scene/SceneManager.h"
 #include "tacticlevel/orders/CTLSelect.h"
@@ -49,6 +53,10 @@ constexpr float kAirUnitHeight = 500.0f;
 constexpr float kWaterLevel = 50.0f;
 /// How far roads are erased around the cursor when the brush gives no size.
 constexpr float kRoadEraseRadius = 100.0f;
+/// The house locators' labels: billboards of the bridges' labels' size and colour, among the houses' models.
+constexpr int kLocatorLabelSide = 64;
+constexpr int kLocatorLabelList = 8;
+constexpr uint32_t kLocatorLabelColour = 0xFF00FF00u;
 
 struct Modifiers {
     bool shift, ctrl, alt;
@@ -108,6 +116,18 @@ void CEditor::onMouseClick(input_events::MouseEvent& event)
         if (TLLevelOrders* orders = getOrders()) orders->applyCursorOrder(event);
 }
 
+void CEditor::startTextureStroke()
+{
+    // Either button starts a stroke from nothing: the ramp is read afresh and the stroke starts where the brush stands.
+    intensity = 0.0f;
+    if (panels.landTextures) {
+        maxIntensity = panels.landTextures->readMaxIntensity();
+        intensityStep = panels.landTextures->readIntensityStep();
+    }
+    const float cell = getLandscape() ? getLandscape()->tileSize() : 32.0f;
+    brushPoint = Vector3(brush->getPosition().x / cell, 0.0f, -brush->getPosition().z / cell);
+}
+
 void CEditor::mousePress(input_events::MouseEvent& event)
 {
     const Modifiers mods(event.modifiers);
@@ -115,13 +135,7 @@ void CEditor::mousePress(input_events::MouseEvent& event)
     if (event.button == kRight) {
         rightHeld = true;
         switch (toolMode) {
-        case TOOL_LAND_TEXTURES:
-            intensity = 0.0f;
-            if (panels.landTextures) {
-                maxIntensity = panels.landTextures->readMaxIntensity();
-                intensityStep = panels.landTextures->readIntensityStep();
-            }
-            break;
+        case TOOL_LAND_TEXTURES: startTextureStroke(); break;
         case TOOL_OBJECTS:
             strokes.rightPainting = true;
             eraseTreesUnderBrush();
@@ -156,16 +170,7 @@ void CEditor::mousePress(input_events::MouseEvent& event)
         return;
     }
     switch (toolMode) {
-    case TOOL_LAND_TEXTURES: {
-        intensity = 0.0f;
-        if (panels.landTextures) {
-            maxIntensity = panels.landTextures->readMaxIntensity();
-            intensityStep = panels.landTextures->readIntensityStep();
-        }
-        const float cell = getLandscape() ? getLandscape()->tileSize() : 32.0f;
-        brushPoint = Vector3(brush->getPosition().x / cell, 0.0f, -brush->getPosition().z / cell);
-        break;
-    }
+    case TOOL_LAND_TEXTURES: startTextureStroke(); break;
     case TOOL_OBJECTS:
         if (mods.alt) {
             selectAtPoint(event, !(mods.shift || mods.ctrl));
@@ -301,10 +306,17 @@ void CEditor::selectAtPoint(input_events::MouseEvent& event, bool replace)
     selectedTrees.selectNear(cursorPoint, kSelectRadius, replace);
     CHouseManager* houses = CHouseManager::getInstance();
     if (houses) houses->getSelecter()->selectUnderCursor(replace);
-    if (houses && !houses->getSelection().empty()) return;
-    for (int i = 0; i < getPlayerCount(); ++i)
-        if (getTLPlayer(i))
-            if (CTLSelect* selection = getSelection(i)) selection->selectAtPoint(cursorPoint, replace);
+    // A house under the cursor is what the click meant: the units standing by it stay as they were.
+    if (!houses || houses->getSelection().empty())
+        for (int i = 0; i < getPlayerCount(); ++i)
+            if (getTLPlayer(i))
+                if (CTLSelect* selection = getSelection(i)) selection->selectAtPoint(cursorPoint, replace);
+    refreshDebuggerSelection();
+}
+
+void CEditor::refreshDebuggerSelection()
+{
+    if (getParts().debug) getParts().debug->refreshSelectedList();
 }
 
 void CEditor::selectInRect(input_events::MouseEvent& event, bool finished, bool replace)
@@ -322,6 +334,7 @@ void CEditor::selectInRect(input_events::MouseEvent& event, bool finished, bool 
     for (int i = 0; i < getPlayerCount(); ++i)
         if (getTLPlayer(i))
             if (CTLSelect* selection = getSelection(i)) selection->selectInRect(a, b, replace, -1);
+    if (finished) refreshDebuggerSelection();
 }
 
 void CEditor::onMouseReleased(input_events::MouseEvent& event, bool replace)
@@ -400,6 +413,62 @@ void CEditor::unitsToGround(bool all)
     }
 }
 
+// --- locators and trench nodes --------------------------------------------------------------------
+
+void CEditor::removeLocatorLabels()
+{
+    CSceneManager* scene = getSceneManager();
+    if (scene)
+        for (CSpriteBillBoardRenderObject* label : locatorLabels) scene->removeRenderObject(label, true);
+    locatorLabels.clear();
+}
+
+void CEditor::forgetMapLabels()
+{
+    removeLocatorLabels();
+    houseLocatorsShown = false;
+    trenchNodesShown = false;
+}
+
+void CEditor::showHouseLocators(bool shown)
+{
+    houseLocatorsShown = shown;
+    // Made afresh from the houses as they stand: a house moved or placed since the last showing is labelled where it is.
+    removeLocatorLabels();
+    CSceneManager* scene = getSceneManager();
+    CHouseManager* houses = CHouseManager::getInstance();
+    if (!shown || !scene || !houses) return;
+    for (CHouse* house : houses->getHouses()) {
+        const CHouseLocators* locators = house->getLocators();
+        if (!locators) continue;
+        for (const auto& [type, list] : locators->all())
+            for (const HouseLocator* locator : list) {
+                auto* label = new CSpriteBillBoardRenderObject(scene, "", kLocatorLabelSide, kLocatorLabelSide);
+                scene->addRenderObject(kLocatorLabelList, label);
+                label->labelText = plat::utf8ToWide(locator->name.empty() ? std::to_string(type) : locator->name);
+                label->labelColour = kLocatorLabelColour;
+                label->labelFont = "ArialUnicodeMS10";
+                label->setPosition(locator->position);
+                locatorLabels.push_back(label);
+            }
+    }
+}
+
+void CEditor::showTrenchNodes(bool shown)
+{
+    trenchNodesShown = shown;
+    CHouseManager* houses = CHouseManager::getInstance();
+    if (!houses) return;
+    for (CHouse* house : houses->getHouses()) {
+        if (house->getKind() != Trench) continue;
+        auto* trench = dynamic_cast<TLTrench*>(house);
+        if (!trench) continue;
+        // The nodes are those of the trench as it is joined now.
+        trench->removeLabels();
+        if (shown) trench->showNodeLabels();
+    }
+}
+
 void CEditor::keyStroke(input_events::KeyEvent& event)
 {
     const Modifiers mods(event.modifiers);
@@ -421,6 +490,10 @@ void CEditor::keyStroke(input_events::KeyEvent& event)
     }
     case DIK_W:
         if (mods.ctrl && !direct) setSelectionHeights(mods.all(), true);
+        break;
+    case DIK_T:
+        if (mods.ctrlOnly()) showHouseLocators(!houseLocatorsShown);
+        else if (mods.ctrl && mods.alt && !mods.shift) showTrenchNodes(!trenchNodesShown);
         break;
     case DIK_Y:
         askFileName("Tga", [this](const std::optional<std::string>& path) {

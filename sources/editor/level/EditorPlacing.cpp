@@ -388,6 +388,7 @@ bool CEditor::createNewMap(int width, int height, const std::string& file, const
     CTacticMap* map = getTacticMap();
     CLandscape* land = getLandscape();
     if (!map || !land) return false;
+    forgetMapLabels();
     objectSelection.clear();
     selectedTrees.clear();
     // The old map's units and houses go first: each lets go of its physical body as it goes, so the

@@ -12,6 +12,8 @@
 namespace {
 
 constexpr float kDegree = 3.14159265358979f / 180.0f;
+/// How far the rays that look for the ground around the eye reach.
+constexpr float kGroundProbe = 5000.0f;
 const Vector3 kUp(0, 1, 0);
 
 // Key codes (DirectInput scan codes) the camera answers.
@@ -89,6 +91,11 @@ bool TLCamera::getPivotPoint(Vector3& out) const
     // up) the view turns about a point the player does not see, and centring on it tips the view to the sky.
     if (along < 0.0f) return false;
     out = eye + dir * along;
+    // Ground raised above the plane (a hill, or a map made higher in the editor) is what the view looks at: the view
+    // turns and zooms about the point where it meets that ground, or the pivot under it would hold the eye down
+    // against the ground at every distance.
+    Vector3 ground;
+    if (host().rayCastGround(eye, out, ground)) out = ground;
     return true;
 }
 
@@ -191,7 +198,15 @@ void TLCamera::keepAboveGround()
     if (mode != 0) return;
     const Vector3 eye = getPosition(), dir = getDirection();
     Vector3 hit;
-    if (!host().rayCastGround(eye, eye + dir * 5000.0f, hit)) return;
+    // An eye that went under the ground (a zoom towards a pivot below raised ground) sees nothing from there, and a
+    // ray cast from it meets no ground: it comes back out along the view line, before the ground the line enters.
+    Vector3 above;
+    if (dir.y < 0.0f && host().rayCastGround(eye + kUp * kGroundProbe, eye, above) &&
+        host().rayCastGround(eye - dir * kGroundProbe, eye, hit)) {
+        lookFrom(hit - dir * (camLimit()[0] + 5.0f), hit, kUp, true);
+        return;
+    }
+    if (!host().rayCastGround(eye, eye + dir * kGroundProbe, hit)) return;
     if ((hit - eye).length() < camLimit()[0]) lookFrom(hit - dir * (camLimit()[0] + 5.0f), hit, kUp, true);
 }
 

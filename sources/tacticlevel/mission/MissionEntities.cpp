@@ -103,16 +103,22 @@ void MEPath::save(const AttrHolder& node) const
         if (Attr::StringPtr s = path.getStringAttribute(std::to_string(i), true)) s->setValue(Vector3ToString(points[i]));
 }
 
-std::vector<Vector3> MEPath::segments() const
+namespace {
+/// A point of an entity's line: on the physical ground under it, 5 above, so that the ground does not hide the line.
+Vector3 lineOnGround(const Vector3& p)
 {
     Physics::PhysicManager* physics = Physics::PhysicManager::getInstance();
+    bool found = false;
+    float below = physics ? physics->getHeightBelow(p + Vector3(0.0f, 500.0f, 0.0f), Physics::kGroundMask, nullptr, &found) : 0.0f;
+    if (!found) below = p.y;  // nothing below: the point's own height
+    return Vector3(p.x, below + 5.0f, p.z);
+}
+}  // namespace
+
+std::vector<Vector3> MEPath::segments() const
+{
     std::vector<Vector3> ground;
-    for (const Vector3& p : points) {
-        bool found = false;
-        float below = physics ? physics->getHeightBelow(p + Vector3(0.0f, 500.0f, 0.0f), Physics::kGroundMask, nullptr, &found) : 0.0f;
-        if (!found) below = p.y;  // nothing below: the point's own height
-        ground.push_back(Vector3(p.x, below + 5.0f, p.z));
-    }
+    for (const Vector3& p : points) ground.push_back(lineOnGround(p));
     std::vector<Vector3> lines;
     for (size_t i = 1; i < ground.size(); ++i) {
         lines.push_back(ground[i - 1]);
@@ -146,9 +152,12 @@ void MEZone::load(const AttrHolder& node, std::string* warn)
 
 std::vector<Vector3> MEZone::segments() const
 {
+    // Each point of the ring lies on the ground as a path's do: a ring at the centre's height lay in a flat ground, which
+    // hid it, and under the ground wherever the ground rises away from the centre.
     std::vector<Vector3> ring;
     for (int k = 0; k < kZoneRingPoints; ++k)
-        ring.push_back(Vector3(centre.x + std::sin(0.314f * float(k)) * radius, centre.y, centre.z + std::cos(0.314f * float(k)) * radius));
+        ring.push_back(lineOnGround(
+            Vector3(centre.x + std::sin(0.314f * float(k)) * radius, centre.y, centre.z + std::cos(0.314f * float(k)) * radius)));
     std::vector<Vector3> lines;
     for (int k = 0; k < kZoneRingPoints; ++k) {
         lines.push_back(ring[size_t(k)]);
