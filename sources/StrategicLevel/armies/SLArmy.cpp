@@ -342,7 +342,7 @@ void SLArmy::dailyUpdate(int days)
 {
     const int n = getSquadCount();
     for (SLSquad* s : squads.getGroup(0)) s->replenish(days);
-    for (int i = 0; i < n - SquadsLimit; ++i) removeRandomSquad();
+    for (int i = 0; i < n - std::max(SquadsLimit, 0); ++i) removeRandomSquad();
 }
 
 int SLArmy::getDeadUnitCount() const
@@ -600,6 +600,12 @@ bool SLArmy::load(const AttrHolder& parent, bool create)
         // The keyed form of older saves: a field without its key loads as 0.
         MisinformationFactor = 0.0f, SquadsLimit = 0;
         armyFields(MisinformationFactor, SquadsLimit).readKeyed(node);
+    }
+    // A limit below none lets the army hold no squad, as none does: it is taken as none, so the daily count of
+    // squads over the limit stays an int's difference.
+    if (SquadsLimit < 0) {
+        OCC::LogStream::writeLine("WARNING", "SLArmy::load: \"SLArmy\" holds the squad limit " + std::to_string(SquadsLimit) + "; 0 is used");
+        SquadsLimit = 0;
     }
     if (!std::isfinite(MisinformationFactor) || MisinformationFactor < 0.0f) {
         OCC::LogStream::writeLine("WARNING", "SLArmy::load: \"SLArmy\" holds a misinformation factor that is not a number of 0 or more; 1 is used");
