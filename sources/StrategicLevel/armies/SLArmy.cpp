@@ -205,6 +205,7 @@ bool SLArmySquads::load(const AttrHolder& node, bool create)
     else deleteAll();
     SLSquadManager* manager = SLSquadManager::getInstance();
     const int count = node.getAttributeCount();
+    bool whole = true;  // every squad's record read; one that does not fails the army's load
     for (int i = 0; i < count; ++i) {
         const std::string key = "Squad" + std::to_string(i);
         const AttrHolder entry = node.getObjectAttribute(key, false);
@@ -217,12 +218,12 @@ bool SLArmySquads::load(const AttrHolder& node, bool create)
             OCC::LogStream::writeLine("WARNING", "SLArmySquads::load: \"" + key + "\" names the unknown union \"" + type + "\"; it is left out");
             continue;
         }
-        squad->load(entry, true);
+        if (!squad->load(entry, true)) whole = false;
         manager->noteLoadedId(squad->getId());
         squad->setArmy(army);
         addSquad(squad);
     }
-    return true;
+    return whole;
 }
 
 // ---- SLArmy
@@ -616,6 +617,9 @@ bool SLArmy::load(const AttrHolder& parent, bool create)
     if (playerId >= 0) PlayerId = playerId;
     else if (holder.kind == SLArmyRef::Garrison) PlayerId = SLCityFace::get().getCityOwner(holder.id);
     const AttrHolder list = node.getObjectAttribute("ArmySquads", false);
-    if (list) squads.load(list, create);
+    if (list && !squads.load(list, create)) {
+        OCC::LogStream::writeLine("WARNING", "SLArmy::load: a squad of \"ArmySquads\" does not read");
+        return false;
+    }
     return true;
 }

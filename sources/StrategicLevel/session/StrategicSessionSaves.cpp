@@ -346,24 +346,18 @@ std::string strayOwners(const AttrHolder& session)
     return std::string();
 }
 
-/// Why an army of the save is held by what the save does not hold: a person's army whose person is not among the
-/// persons, a garrison whose city is not among the cities. Empty when each holder is there.
+/// Why an army of the save is held by what the save does not hold: a garrison whose city is not among the cities.
+/// A person's army whose person is not among the persons is no damage: the scripts may remove a person for good
+/// while his army stays, and the load leaves that army out. Empty when each holder is there.
 std::string strayArmies(const AttrHolder& session)
 {
     const AttrHolder armies = session.getObjectAttribute("SLArmies", false);
     const AttrHolder cities = session.getObjectAttribute("SLCityManager", false);
     if (!armies) return std::string();
-    const std::set<int> persons = savedPersons(session);
     for (const auto& [name, child] : armies) {
-        if (!child || child->getType() != Attr::TYPE_OBJECT) continue;
-        const bool person = name.rfind("Person_", 0) == 0, garrison = name.rfind("Garrison_", 0) == 0;
-        if (!person && !garrison) continue;
-        const std::string id = name.substr(person ? 7 : 9);
-        char* last = nullptr;
-        const long n = std::strtol(id.c_str(), &last, 10);
-        if (id.empty() || !last || *last != '\0') return "holds the army \"" + name + "\" of no person or city";
-        if (person && !persons.count(int(n))) return "holds the army of the person " + id + ", which it does not hold";
-        if (garrison && !(cities && cities.getObjectAttribute(id, false))) return "holds the garrison of the city " + id + ", which it does not hold";
+        if (!child || child->getType() != Attr::TYPE_OBJECT || name.rfind("Garrison_", 0) != 0) continue;
+        const std::string id = name.substr(9);
+        if (!(cities && cities.getObjectAttribute(id, false))) return "holds the garrison of the city " + id + ", which it does not hold";
     }
     return std::string();
 }

@@ -272,14 +272,6 @@ TEST(CampaignSaveChecks, ADamagedSaveIsRefusedWithTheCampaignInTheStateItHadAndT
                      }
                  }),
          "IDS_SL_SAVE_DAMAGED"},
-        {"an army of a person it does not hold",
-         damaged(good,
-                 [](const AttrHolder& s) {
-                     const AttrHolder armies = part(s, "SLArmies");
-                     const AttrHolder stray = armies.getObjectAttribute("Person_999", true).getObjectAttribute("Army", true);
-                     stray.getIntAttribute("PlayerId", true)->setValue(0);
-                 }),
-         "IDS_SL_SAVE_DAMAGED"},
         {"a garrison of a city it does not hold",
          damaged(good, [](const AttrHolder& s) { part(s, "SLArmies").getObjectAttribute("Garrison_999", true).getObjectAttribute("Army", true); }),
          "IDS_SL_SAVE_DAMAGED"},
@@ -293,6 +285,14 @@ TEST(CampaignSaveChecks, ADamagedSaveIsRefusedWithTheCampaignInTheStateItHadAndT
                      theirs->setValue(theirs->getValue().empty() ? mine.substr(0, mine.find('_')) : theirs->getValue() + "_" + mine.substr(0, mine.find('_')));
                  }),
          "IDS_SL_SAVE_DAMAGED"},
+        {"nan in a unit's packed state",
+         damaged(good,
+                 [](const AttrHolder& s) {
+                     const std::string holder = "Person_" + std::to_string(personWithAnArmy(s));
+                     const AttrHolder squad = part(part(part(part(s, "SLArmies"), holder.c_str()), "Army"), "ArmySquads").getObjectAttribute("Squad0", false);
+                     writeNan(packed(squad, "Unit0"), 4);  // its experience
+                 }),
+         "IDS_SL_SAVE_DAMAGED", false},
         {"a city owned by a player it does not hold",
          damaged(good, [](const AttrHolder& s) { writePacked(packed(part(part(s, "SLCityManager"), "0"), "SLCity"), 0, int32_t(99)); }),
          "IDS_SL_SAVE_DAMAGED"},
