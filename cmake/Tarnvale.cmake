@@ -339,8 +339,9 @@ function(tarnvale_test folder)
     if(A_PORTABLE)
       gtest_discover_tests(${exe} WORKING_DIRECTORY ${workdir} DISCOVERY_MODE PRE_TEST
                            DISCOVERY_TIMEOUT 60 TEST_FILTER ${A_PORTABLE} TEST_SUFFIX .portable
-                           PROPERTIES TIMEOUT ${A_TIMEOUT}
-                           ENVIRONMENT "TARNVALE_TEST_SCRATCH=${workdir};${portable_env}")
+                           PROPERTIES TIMEOUT ${A_TIMEOUT} ENVIRONMENT "TARNVALE_TEST_SCRATCH=${workdir}"
+                           # A second entry of ENVIRONMENT would be taken apart as a property name on the way.
+                           ENVIRONMENT_MODIFICATION "TARNVALE_PORTABLE_VECTORS=set:1")
     endif()
     return()
   endif()

@@ -205,6 +205,7 @@ bool SLArmySquads::load(const AttrHolder& node, bool create)
     else deleteAll();
     SLSquadManager* manager = SLSquadManager::getInstance();
     const int count = node.getAttributeCount();
+    bool whole = true;  // every squad's record read; one that does not fails the army's load
     for (int i = 0; i < count; ++i) {
         const std::string key = "Squad" + std::to_string(i);
         const AttrHolder entry = node.getObjectAttribute(key, false);
@@ -217,12 +218,12 @@ bool SLArmySquads::load(const AttrHolder& node, bool create)
             OCC::LogStream::writeLine("WARNING", "SLArmySquads::load: \"" + key + "\" names the unknown union \"" + type + "\"; it is left out");
             continue;
         }
-        squad->load(entry, true);
+        if (!squad->load(entry, true)) whole = false;
         manager->noteLoadedId(squad->getId());
         squad->setArmy(army);
         addSquad(squad);
     }
-    return true;
+    return whole;
 }
 
 // ---- SLArmy
@@ -342,7 +343,7 @@ void SLArmy::dailyUpdate(int days)
 {
     const int n = getSquadCount();
     for (SLSquad* s : squads.getGroup(0)) s->replenish(days);
-    for (int i = 0; i < n - SquadsLimit; ++i) removeRandomSquad();
+    for (int i = 0; i < n - std::max(SquadsLimit, 0); ++i) removeRandomSquad();
 }
 
 int SLArmy::getDeadUnitCount() const
@@ -601,6 +602,12 @@ bool SLArmy::load(const AttrHolder& parent, bool create)
         MisinformationFactor = 0.0f, SquadsLimit = 0;
         armyFields(MisinformationFactor, SquadsLimit).readKeyed(node);
     }
+    // A limit below none lets the army hold no squad, as none does: it is taken as none, so the daily count of
+    // squads over the limit stays an int's difference.
+    if (SquadsLimit < 0) {
+        OCC::LogStream::writeLine("WARNING", "SLArmy::load: \"SLArmy\" holds the squad limit " + std::to_string(SquadsLimit) + "; 0 is used");
+        SquadsLimit = 0;
+    }
     if (!std::isfinite(MisinformationFactor) || MisinformationFactor < 0.0f) {
         OCC::LogStream::writeLine("WARNING", "SLArmy::load: \"SLArmy\" holds a misinformation factor that is not a number of 0 or more; 1 is used");
         MisinformationFactor = 1.0f;
@@ -610,6 +617,9 @@ bool SLArmy::load(const AttrHolder& parent, bool create)
     if (playerId >= 0) PlayerId = playerId;
     else if (holder.kind == SLArmyRef::Garrison) PlayerId = SLCityFace::get().getCityOwner(holder.id);
     const AttrHolder list = node.getObjectAttribute("ArmySquads", false);
-    if (list) squads.load(list, create);
+    if (list && !squads.load(list, create)) {
+        OCC::LogStream::writeLine("WARNING", "SLArmy::load: a squad of \"ArmySquads\" does not read");
+        return false;
+    }
     return true;
 }

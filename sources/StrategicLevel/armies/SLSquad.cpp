@@ -59,13 +59,19 @@ bool SLUnitState::serialize(const AttrHolder& parent, bool load, const std::stri
         SLUnitState read = *this;
         RecordFields fields = unitStateFields(read);
         if (fields.unpack(parent.getBinaryAttribute(key, false)->getValue()) != int(fields.size())) return false;
+        // A state that is no number would spread through the squad's strength and its army's value.
+        if (fields.notFinite()) return false;
         *this = read;
         return true;
     }
     if (!isType(parent, key, Attr::TYPE_OBJECT)) return false;
     // A key the node does not hold reads as 0.
-    Health = Experience = Moral = Stamina = 0.0f;
-    unitStateFields(*this).readKeyed(parent.getObjectAttribute(key, false));
+    SLUnitState read = *this;
+    read.Health = read.Experience = read.Moral = read.Stamina = 0.0f;
+    RecordFields fields = unitStateFields(read);
+    fields.readKeyed(parent.getObjectAttribute(key, false));
+    if (fields.notFinite()) return false;
+    *this = read;
     return true;
 }
 
@@ -225,17 +231,28 @@ bool SLSquad::load(const AttrHolder& node, bool rebuild)
 {
     if (!node) return false;
     id = node.getIntAttribute("Id", true)->getValue();
+    bool whole = true;
     if (rebuild) {
         clearUnits(true);
         const int count = isType(node, "CountUnits", Attr::TYPE_INTEGER) ? node.getIntAttribute("CountUnits", false)->getValue() : 0;
         for (int i = 0; i < count; ++i) {
             auto* state = new SLUnitState(params->getNode());
-            if (state->serialize(node, true, "Unit" + std::to_string(i), true)) unitStates.push_back(state);
-            else delete state;
+            const std::string key = "Unit" + std::to_string(i);
+            if (state->serialize(node, true, key, true)) {
+                unitStates.push_back(state);
+                continue;
+            }
+            delete state;
+            // A unit missing from the record is dropped; one there that does not read (cut short, or a state that
+            // is no number) damages the save.
+            if (node.getAttribute(key)) {
+                OCC::LogStream::writeLine("WARNING", "SLSquad::load: \"" + key + "\" of the squad " + std::to_string(id) + " does not read");
+                whole = false;
+            }
         }
     } else {
         for (size_t i = 0; i < unitStates.size(); ++i) unitStates[i]->serialize(node, true, "Unit" + std::to_string(i), true);
     }
     setFlag(Tactic, isType(node, "Tactic", Attr::TYPE_BOOLEAN) && node.getBoolAttribute("Tactic", false)->getValue());
-    return true;
+    return whole;
 }

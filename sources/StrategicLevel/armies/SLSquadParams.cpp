@@ -300,7 +300,7 @@ void SLSquadManager::getBuildableTypesSortedByCost(std::vector<std::pair<int, st
         for (const std::string& name : *list) {
             const auto found = templates.find(name);
             if (found == templates.end() || found->second->Nation != player.getUnitsNation()) continue;
-            out.emplace_back(GetSquadIndustryCost(*found->second, &player) + GetSquadScienceCost(*found->second, &player), name);
+            out.emplace_back(GetSquadTotalCost(*found->second, &player), name);  // saved costs: summed saturated
         }
     std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 }

@@ -5,6 +5,8 @@
 #include "core/io/DataChunk.h"
 #include "core/io/Storeable.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -56,6 +58,9 @@ void CCityFactors::store(const AttrHolder& node) const
 bool CCityFactors::load(const AttrHolder& node, const std::string& owner)
 {
     if (!node) return false;
+    // Read into a copy: a record refused leaves the city's factors as they were, so nothing of it reaches the
+    // days or the owner's totals in the moment before the caller puts the campaign back.
+    CCityFactors read = *this;
     const Attr::AttributePtr& value = node.getAttribute("CityFactors");
     if (value && value->getType() == Attr::TYPE_BINARY) {
         const Attr::DataChunkPtr bytes = node.getBinaryAttribute("CityFactors", false)->getValue();
@@ -68,27 +73,38 @@ bool CCityFactors::load(const AttrHolder& node, const std::string& owner)
                 warnGap(owner, kKeys[i]);
                 continue;
             }
-            std::memcpy(&saved(i), chunk.begin() + i * 4, 4);
+            std::memcpy(&read.saved(i), chunk.begin() + i * 4, 4);
         }
-        return allFinite(owner);
+    } else {
+        for (int i = 0; i < kSaved; ++i) {
+            const Attr::AttributePtr& field = node.getAttribute(kKeys[i]);
+            if (field && field->getType() == Attr::TYPE_FLOAT) {
+                // A finite double past a float's range is taken at the range's end (and so refused below).
+                const double v = node.getFloatAttribute(kKeys[i], false)->getValue();
+                read.saved(i) = std::isfinite(v) ? float(std::clamp(v, -double(FLT_MAX), double(FLT_MAX))) : float(v);
+            } else
+                warnGap(owner, kKeys[i]);
+        }
     }
-    for (int i = 0; i < kSaved; ++i) {
-        const Attr::AttributePtr& field = node.getAttribute(kKeys[i]);
-        if (field && field->getType() == Attr::TYPE_FLOAT)
-            saved(i) = node.getFloatAttribute(kKeys[i], false)->getValue();
-        else
-            warnGap(owner, kKeys[i]);
-    }
-    return allFinite(owner);
+    if (!read.allInRange(owner)) return false;
+    *this = read;
+    return true;
 }
 
-bool CCityFactors::allFinite(const std::string& owner) const
+bool CCityFactors::allInRange(const std::string& owner) const
 {
-    // A factor that is no number would spread through the city's days and its owner's totals.
-    for (int i = 0; i < kSaved; ++i)
+    // A factor that is no number would spread through the city's days and its owner's totals; one past any a city
+    // reaches makes the owner's sums and products leave the range of their types.
+    for (int i = 0; i < kSaved; ++i) {
         if (!std::isfinite(saved(i))) {
             OCC::LogStream::writeLine("WARNING", "CCityFactors::load: the city \"" + owner + "\" has the saved \"" + kKeys[i] + "\" that is no number");
             return false;
         }
+        if (std::fabs(saved(i)) > kMaxSavedMagnitude) {
+            OCC::LogStream::writeLine("WARNING", "CCityFactors::load: the city \"" + owner + "\" has the saved \"" + kKeys[i] + "\" of " +
+                                                     std::to_string(saved(i)) + ", out of the range a city has");
+            return false;
+        }
+    }
     return true;
 }

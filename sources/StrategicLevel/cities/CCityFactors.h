@@ -58,10 +58,15 @@ struct CCityFactors {
      * Reads "CityFactors", or the keyed form when the node has none. A value shorter than its
      * fields, or a keyed form missing some keys, leaves those fields as they were; each gap gives
      * one WARNING naming `owner` and the field. False for a null node, and when a field read is no
-     * finite number (it is read all the same; the caller refuses the save).
+     * finite number or lies past kMaxSavedMagnitude either way; the factors then stay as they were
+     * (the caller refuses the save).
      */
     bool load(const AttrHolder& node, const std::string& owner);
 
+    /// The largest size of a saved factor: far over any city's population or bonus, and small enough that the
+    /// owner's sums of populations and the incomes' products stay well inside a float and a saturated int.
+    static constexpr float kMaxSavedMagnitude = 1e9f;
+
 private:
-    bool allFinite(const std::string& owner) const;
+    bool allInRange(const std::string& owner) const;
 };

@@ -15,6 +15,8 @@
 #include "engine/script/ScriptManager.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 
 #include <lua.hpp>
 
@@ -82,8 +84,12 @@ void SLWorldPolicy::dailyUpdate()
 
 float SLWorldPolicy::computePower(float forcesCost, float weeklyResIncome, float sciencePercent, int population, float dissentPercent) const
 {
-    return weeklyResIncome * (sciencePercent * 0.01f + 1.0f) * m_powerFactor1 + (forcesCost + 1.0f) +
-           (1.0f - dissentPercent * 0.01f) * m_powerFactor2 * float(population);
+    const float power = weeklyResIncome * (sciencePercent * 0.01f + 1.0f) * m_powerFactor1 + (forcesCost + 1.0f) +
+                        (1.0f - dissentPercent * 0.01f) * m_powerFactor2 * float(population);
+    if (std::isfinite(power)) return power;
+    // Amounts and costs past any campaign's can carry a sum out of the floats: the power is then the largest
+    // float of its sign, and never no number, which the ranking could not order.
+    return std::isnan(power) ? 0.0f : std::copysign(FLT_MAX, power);
 }
 
 void SLWorldPolicy::recalculate()

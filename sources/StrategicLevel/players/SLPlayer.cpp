@@ -16,11 +16,13 @@
 #include "core/config/CVar.h"
 #include "core/diag/LogStream.h"
 #include "core/diag/Profiler.h"
+#include "core/maths/MathUtil.h"
 #include "core/text/StringTable.h"
 #include "core/text/StringUtils.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -184,11 +186,12 @@ int SLPlayer::countCitiesWithBuilding(const std::string& building) const
 
 int SLPlayer::getPopulation() const
 {
-    int population = 0;
+    // Summed wide and held within an int: the cities' populations are saved numbers.
+    int64_t population = 0;
     const SLCityFace& cities = SLCityFace::get();
     for (int id = 0; id < cities.getCityCount(); ++id)
-        if (cities.getCityOwner(id) == m_id) population += int(SLPoliticsFace::get().cityPopulation(id));
-    return population;
+        if (cities.getCityOwner(id) == m_id) population += SaturatedInt(double(SLPoliticsFace::get().cityPopulation(id)));
+    return SaturatedInt(double(population));
 }
 
 void SLPlayer::writeBattleInfo(const AttrHolder& node, bool myPlayer)
@@ -255,13 +258,15 @@ bool SLPlayer::hasEnemies() const { return !SLRelationsFace::get().getPlayersWit
 
 int SLPlayer::getRatingBalance() const
 {
-    int balance = m_rating;
+    // Summed wide: each rating is held within kMaxRating, but a host of enemies' together may pass an int. The
+    // balance is held within twice that, which leaves its users room to step past it.
+    int64_t balance = m_rating;
     const SLPlayersManager* players = SLPlayersManager::getInstance();
-    if (!players) return balance;
+    if (!players) return m_rating;
     for (int id = 0; id < players->getPlayerCount(); ++id)
         if (id != m_id && SLRelationsFace::get().getRelationType(id, m_id) == SLRelationsFace::Opponents)
             balance -= players->getPlayer(id)->m_rating;
-    return balance;
+    return int(std::clamp<int64_t>(balance, -2 * int64_t(kMaxRating), 2 * int64_t(kMaxRating)));
 }
 
 void SLPlayer::updateRating()
@@ -269,8 +274,10 @@ void SLPlayer::updateRating()
     float power = 0.0f;
     SLArmiesFace::get().armiesSize(m_id, power);
     const float weekly = SLBudget::sumWeeklyIncrease(const_cast<SLBudget&>(m_budget).industryWindow());
-    m_rating = int(SLDiplomacyFace::get().rating(power, weekly, SLScienceFace::get().progressPercent(m_id), getPopulation(),
-                                                 SLPoliticsFace::get().averageDissent(m_id)));
+    // The rating is made of saved amounts and costs: one past any campaign's is held at kMaxRating, not cast past an int.
+    const double rating = SLDiplomacyFace::get().rating(power, weekly, SLScienceFace::get().progressPercent(m_id), getPopulation(),
+                                                        SLPoliticsFace::get().averageDissent(m_id));
+    m_rating = std::clamp(SaturatedInt(rating), -kMaxRating, kMaxRating);
 }
 
 void SLPlayer::updateArmies(bool replenish)

@@ -74,6 +74,8 @@ public:
     std::string getPersonChip() const;
     const Colour& getColour() const { return m_colour; }
     int getRating() const { return m_rating; }
+    /// The largest size of a rating: far over any campaign's, and room for the balance of many against one.
+    static constexpr int kMaxRating = 1000000000;
 
     // Persons and prisoners, by id; the main person stands first.
     const std::vector<int>& getPersons() const { return m_persons; }

@@ -8,6 +8,7 @@
 #include "StrategicLevel/battles/CBattleManager.h"
 #include "StrategicLevel/cities/SLCityManager.h"
 #include "StrategicLevel/diplomacy/CRelationsManager.h"
+#include "StrategicLevel/map/files/RecordFields.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
 #include "app/GameParams.h"
 #include "core/attr/AttrXml.h"
@@ -21,6 +22,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
+#include <map>
 #include <set>
 
 namespace {
@@ -36,6 +39,19 @@ constexpr size_t kMaxSaveBytes = size_t(16) << 20;
 /// The most children one part of the save may hold: the largest part a campaign writes holds under a hundred by
 /// day 120 (a player's waiting orders).
 constexpr int kMaxPartChildren = 20000;
+/// The most parts the whole save may hold: a campaign writes some three thousand on its first days and not ten
+/// times that by its end. Counted in the text, before it is read: many parts each under the cap above still take
+/// seconds and a gigabyte to read.
+constexpr size_t kMaxSaveNodes = 100000;
+
+/// The parts a text opens ("<name" and not "</", "<!" or "<?").
+size_t openedParts(const std::string& text)
+{
+    size_t n = 0;
+    for (size_t at = text.find('<'); at != std::string::npos && at + 1 < text.size(); at = text.find('<', at + 1))
+        if (text[at + 1] != '/' && text[at + 1] != '!' && text[at + 1] != '?') ++n;
+    return n;
+}
 
 void putLittle32(std::vector<uint8_t>& out, uint32_t value)
 {
@@ -240,6 +256,7 @@ std::string missingIds(const AttrHolder& session)
     if (!players.getObjectAttribute("Player_" + std::to_string(local), false))
         return "names the local player " + std::to_string(local) + ", which it does not hold";
     const std::set<int> persons = savedPersons(session);
+    std::map<int, std::string> listedBy;  // each person a player lists, and the player
     for (const auto& [name, child] : players) {
         if (!child || child->getType() != Attr::TYPE_OBJECT || name.rfind("Player_", 0) != 0) continue;
         const AttrHolder player = AttrHolder::fromAttribute(child);
@@ -255,6 +272,12 @@ std::string missingIds(const AttrHolder& session)
                 const long id = std::strtol(piece.c_str(), &last, 10);
                 if (!piece.empty() && last && *last == '\0' && !persons.count(int(id)))
                     return "lists the person " + piece + " in \"" + name + "\" / \"" + list + "\", which it does not hold";
+                // A person serves one player: listed by two, each would send him and count his army.
+                if (!piece.empty() && last && *last == '\0') {
+                    const auto [it, first] = listedBy.emplace(int(id), name);
+                    if (!first && it->second != name)
+                        return "lists the person " + piece + " in \"" + it->second + "\" and in \"" + name + "\"";
+                }
                 at = end + 1;
             }
         }
@@ -286,6 +309,104 @@ std::string missingArmies(const AttrHolder& session)
     return std::string();
 }
 
+/// The owner the city's record of the save names: its packed record's first field, or the keyed form's
+/// "PlayerId"; -1 (no owner) when the record names none.
+int savedCityOwner(const AttrHolder& city)
+{
+    int owner = -1;
+    if (const Attr::AttributePtr& record = city.getAttribute("SLCity"); record && record->getType() == Attr::TYPE_BINARY) {
+        RecordFields fields;
+        fields.add("PlayerId", owner);
+        if (fields.unpack(city.getBinaryAttribute("SLCity", false)->getValue()) != 1) owner = -1;
+        return owner;
+    }
+    return savedInt(city, "PlayerId", -1);
+}
+
+/// Why a city of the save is owned by a player the save does not hold, or its garrison is another player's than
+/// the city's owner (each day would count it with the wrong nation's forces). Empty when they agree.
+std::string strayOwners(const AttrHolder& session)
+{
+    const AttrHolder cities = session.getObjectAttribute("SLCityManager", false);
+    const AttrHolder players = session.getObjectAttribute("SLPlayersManager", false);
+    const AttrHolder armies = session.getObjectAttribute("SLArmies", false);
+    if (!cities || !players) return std::string();
+    for (const auto& [name, child] : cities) {
+        if (!child || child->getType() != Attr::TYPE_OBJECT) continue;
+        const int owner = savedCityOwner(AttrHolder::fromAttribute(child));
+        if (owner == -1) continue;
+        if (!players.getObjectAttribute("Player_" + std::to_string(owner), false))
+            return "gives the city " + name + " the owner " + std::to_string(owner) + ", a player it does not hold";
+        const AttrHolder entry = armies ? armies.getObjectAttribute("Garrison_" + name, false) : AttrHolder();
+        const AttrHolder army = entry ? entry.getObjectAttribute("Army", false) : AttrHolder();
+        const int holder = army ? savedInt(army, "PlayerId", -1) : -1;
+        if (holder >= 0 && holder != owner)
+            return "gives the garrison of the city " + name + " to the player " + std::to_string(holder) + ", the city to " + std::to_string(owner);
+    }
+    return std::string();
+}
+
+/// Why an army of the save is held by what the save does not hold: a garrison whose city is not among the cities.
+/// A person's army whose person is not among the persons is no damage: the scripts may remove a person for good
+/// while his army stays, and the load leaves that army out. Empty when each holder is there.
+std::string strayArmies(const AttrHolder& session)
+{
+    const AttrHolder armies = session.getObjectAttribute("SLArmies", false);
+    const AttrHolder cities = session.getObjectAttribute("SLCityManager", false);
+    if (!armies) return std::string();
+    for (const auto& [name, child] : armies) {
+        if (!child || child->getType() != Attr::TYPE_OBJECT || name.rfind("Garrison_", 0) != 0) continue;
+        const std::string id = name.substr(9);
+        if (!(cities && cities.getObjectAttribute(id, false))) return "holds the garrison of the city " + id + ", which it does not hold";
+    }
+    return std::string();
+}
+
+/// The children every campaign writes into each part: without them the part would load half of itself and keep
+/// the running game's rest.
+struct RequiredChildren {
+    const char* part;
+    std::initializer_list<const char*> children;
+};
+const RequiredChildren kRequiredChildren[] = {
+    {"StrategicLevel", {"Date", "DayNumber", "DayTime"}},
+    {"StrategicRandom", {"State"}},
+    {"SLEventManager", {"Events", "IsEnabled", "TableName"}},
+    {"SLQuestManager", {"IsEnabled", "TutorialMode"}},  // its lists are written only when they hold a quest
+    {"SLBonusEventsManager", {"Events"}},
+    {"SLPersonManager", {"Step"}},
+    {"SLPlayersManager", {"CurrentPlayerId", "LastDailyUpdates", "MyPlayerId"}},
+};
+
+/// The first required child a part of the save lacks, against the parts of the running campaign `running`: the
+/// fixed children above, a record for each city and each player the campaign has, a row of relations for each
+/// player, and squad templates. Empty when none lacks.
+std::string missingChildren(const AttrHolder& session, const AttrHolder& running)
+{
+    for (const RequiredChildren& r : kRequiredChildren) {
+        const AttrHolder part = session.getObjectAttribute(r.part, false);
+        if (!part) continue;  // the part's own absence is told by the every-part check
+        for (const char* child : r.children)
+            if (!part.getAttribute(child)) return "has the part \"" + std::string(r.part) + "\" without its \"" + child + "\"";
+    }
+    // The campaign's cities, players and their rows of relations are fixed by its map: a save of it holds each.
+    for (const char* name : {"SLCityManager", "CRelationsManager"}) {
+        const AttrHolder have = session.getObjectAttribute(name, false), want = running.getObjectAttribute(name, false);
+        if (!have || !want) continue;
+        for (const auto& [child, value] : want)
+            if (value && value->getType() == Attr::TYPE_OBJECT && !have.getObjectAttribute(child, false))
+                return "has the part \"" + std::string(name) + "\" without its \"" + child + "\"";
+    }
+    if (const AttrHolder have = session.getObjectAttribute("SLPlayersManager", false), want = running.getObjectAttribute("SLPlayersManager", false);
+        have && want)
+        for (const auto& [child, value] : want)
+            if (child.rfind("Player_", 0) == 0 && !have.getObjectAttribute(child, false))
+                return "has the part \"SLPlayersManager\" without its \"" + child + "\"";
+    if (const AttrHolder params = session.getObjectAttribute("SLSquadParams", false); params && params.getAttributeCount() == 0)
+        return "has the part \"SLSquadParams\" without any squad's template";
+    return std::string();
+}
+
 /// The save's tree of an image whose head, length and checksum agree; the text key of why not otherwise.
 AttrHolder imageTree(const std::vector<uint8_t>& file, const char*& key, std::string& why)
 {
@@ -307,6 +428,10 @@ AttrHolder imageTree(const std::vector<uint8_t>& file, const char*& key, std::st
         return AttrHolder();
     }
     const std::string text(file.begin() + kSaveHead, file.end());
+    if (const size_t parts = openedParts(text); parts > kMaxSaveNodes) {
+        key = "IDS_SL_SAVE_DAMAGED", why = "holds " + std::to_string(parts) + " parts, more than any campaign writes";
+        return AttrHolder();
+    }
     const AttrHolder saved = text.find('\0') == std::string::npos ? Attr::parseXmlText(text.c_str()) : AttrHolder();
     const AttrHolder savedNode = saved ? saved.getObjectAttribute("StrategicSession", false) : AttrHolder();
     if (!savedNode || !savedNode.getStringAttribute("Campaign", false)) {
@@ -321,6 +446,8 @@ AttrHolder imageTree(const std::vector<uint8_t>& file, const char*& key, std::st
     why = oversizedOrOdd(savedNode, "StrategicSession");
     if (why.empty()) why = missingIds(savedNode);
     if (why.empty()) why = missingArmies(savedNode);
+    if (why.empty()) why = strayArmies(savedNode);
+    if (why.empty()) why = strayOwners(savedNode);
     if (!why.empty()) {
         key = "IDS_SL_SAVE_DAMAGED";
         return AttrHolder();
@@ -408,6 +535,8 @@ bool StrategicSession::loadImage(const std::vector<uint8_t>& file, const std::st
     for (const std::string& name : partNames(before.getObjectAttribute("StrategicSession", false)))
         if (!have.count(name) && name != "LocalNation" && name != "Difficulty")
             return refuse("IDS_SL_SAVE_DAMAGED", "lacks the part \"" + name + "\"");
+    if (const std::string lacking = missingChildren(savedNode, before.getObjectAttribute("StrategicSession", false)); !lacking.empty())
+        return refuse("IDS_SL_SAVE_DAMAGED", lacking);
     // What only the parts themselves can tell (a record that does not read, a city or a person missing) shows as
     // they load: the campaign is then put back from its own image, made just before.
     if (!load(saved)) {

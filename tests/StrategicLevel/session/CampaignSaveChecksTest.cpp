@@ -2,6 +2,9 @@
 // the ways a bad disk or a hand-edited file damages it, is refused with the player's text while the campaign runs
 // on in the state it had, and the whole save still loads.
 #include "../ai/NorthmarkCampaign.h"
+#include "StrategicLevel/armies/SLArmiesManager.h"
+#include "StrategicLevel/armies/SLSquadParams.h"
+#include "StrategicLevel/cities/CCityFactors.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
 #include "core/attr/AttrXml.h"
 #include "core/io/DataChunk.h"
@@ -14,6 +17,9 @@
 #include <tinyxml.h>
 #include <zlib.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 
@@ -73,6 +79,26 @@ void writeNan(uint8_t* record, size_t at)
     if (record) std::memcpy(record + 3 + at, nan, 4);  // past the record's head
 }
 
+/// Writes `value` over the 4 bytes at `at` of the packed record's data.
+template <class T>
+void writePacked(uint8_t* record, size_t at, T value)
+{
+    static_assert(sizeof(T) == 4);
+    if (record) std::memcpy(record + 3 + at, &value, 4);  // past the record's head
+}
+
+/// The campaign run to `day` and saved to "good.sav": the file's bytes; `saved` takes the state it holds.
+std::vector<uint8_t> goodSave(aitest::NorthmarkCampaign& campaign, int day, uint64_t* saved = nullptr)
+{
+    campaign.runTo(day);
+    std::wstring error;
+    EXPECT_TRUE(campaign.session->saveToFile("good.sav", error)) << plat::wideToUtf8(error);
+    if (saved) *saved = campaign.session->stateHash();
+    std::vector<uint8_t> good;
+    EXPECT_TRUE(plat::readFile("good.sav", good));
+    return good;
+}
+
 /// The first child of node.
 AttrHolder first(const AttrHolder& node) { return node && node.begin() != node.end() ? AttrHolder::fromAttribute(node.begin()->second) : AttrHolder(); }
 
@@ -107,12 +133,10 @@ TEST(CampaignSaveChecks, ADamagedSaveIsRefusedWithTheCampaignInTheStateItHadAndT
     aitest::NorthmarkCampaign campaign("campaign_save_checks");
     ASSERT_NE(campaign.level, nullptr) << campaign.why;
     StrategicSession& session = *campaign.session;
-    campaign.runTo(3);
+    uint64_t saved = 0;
+    const std::vector<uint8_t> good = goodSave(campaign, 3, &saved);
+    ASSERT_FALSE(good.empty());
     std::wstring error;
-    ASSERT_TRUE(session.saveToFile("good.sav", error)) << plat::wideToUtf8(error);
-    const uint64_t saved = session.stateHash();
-    std::vector<uint8_t> good;
-    ASSERT_TRUE(plat::readFile("good.sav", good));
     campaign.runTo(6);
     const uint64_t running = session.stateHash();
     const int day = campaign.level->getDayNumber();
@@ -138,7 +162,7 @@ TEST(CampaignSaveChecks, ADamagedSaveIsRefusedWithTheCampaignInTheStateItHadAndT
         {"a player's person it does not hold",
          damaged(good, [&](const AttrHolder& s) { part(part(s, "SLPlayersManager"), local.c_str()).getStringAttribute("Persons", false)->setValue("1_777"); }),
          "IDS_SL_SAVE_DAMAGED"},
-        {"the cities emptied", damaged(good, [](const AttrHolder& s) { empty(part(s, "SLCityManager")); }), "IDS_SL_SAVE_DAMAGED", false},
+        {"the cities emptied", damaged(good, [](const AttrHolder& s) { empty(part(s, "SLCityManager")); }), "IDS_SL_SAVE_DAMAGED"},
         {"the relations emptied", damaged(good, [](const AttrHolder& s) { empty(part(s, "CRelationsManager")); }), "IDS_SL_SAVE_DAMAGED", false},
         {"the persons emptied", damaged(good, [](const AttrHolder& s) { empty(part(s, "SLPersonManager")); }), "IDS_SL_SAVE_DAMAGED"},
         {"the players emptied", damaged(good, [](const AttrHolder& s) { empty(part(s, "SLPlayersManager")); }), "IDS_SL_SAVE_DAMAGED"},
@@ -163,8 +187,8 @@ TEST(CampaignSaveChecks, ADamagedSaveIsRefusedWithTheCampaignInTheStateItHadAndT
                      std::memcpy(bytes->data() + 3, nan, 4);  // the first factor, past the record's head
                  }),
          "IDS_SL_SAVE_DAMAGED", false},
-        {"a city's record that does not load", damaged(good, [](const AttrHolder& s) { part(s, "SLCityManager").removeAttribute("3"); }),
-         "IDS_SL_SAVE_DAMAGED", false},
+        {"a city's record gone, its garrison left", damaged(good, [](const AttrHolder& s) { part(s, "SLCityManager").removeAttribute("3"); }),
+         "IDS_SL_SAVE_DAMAGED"},
         {"nan in a fortification's packed strength",
          damaged(good, [](const AttrHolder& s) { writeNan(packed(part(part(part(s, "SLCityManager"), "0"), "SLFortification"), "SLFortification"), 12); }),
          "IDS_SL_SAVE_DAMAGED", false},
@@ -239,6 +263,59 @@ TEST(CampaignSaveChecks, ADamagedSaveIsRefusedWithTheCampaignInTheStateItHadAndT
                      for (int i = 0; i < 20001; ++i) armies.getObjectAttribute("x" + std::to_string(i), true);
                  }),
          "IDS_SL_SAVE_DAMAGED"},
+        {"more parts in all than any campaign writes, each part under its own cap",
+         damaged(good,
+                 [](const AttrHolder& s) {
+                     for (int p = 0; p < 6; ++p) {
+                         const AttrHolder filler = s.getObjectAttribute("Filler" + std::to_string(p), true);
+                         for (int i = 0; i < 19000; ++i) filler.getObjectAttribute("x" + std::to_string(i), true);
+                     }
+                 }),
+         "IDS_SL_SAVE_DAMAGED"},
+        {"a garrison of a city it does not hold",
+         damaged(good, [](const AttrHolder& s) { part(s, "SLArmies").getObjectAttribute("Garrison_999", true).getObjectAttribute("Army", true); }),
+         "IDS_SL_SAVE_DAMAGED"},
+        {"one person in two players' lists",
+         damaged(good,
+                 [&](const AttrHolder& s) {
+                     const AttrHolder players = part(s, "SLPlayersManager");
+                     const std::string mine = Attr::getStringValue(part(players, local.c_str()).getStringAttribute("Persons", false), "");
+                     const std::string other = "Player_" + std::to_string(alvenia == 0 ? 1 : 0);
+                     const Attr::StringPtr theirs = part(players, other.c_str()).getStringAttribute("Persons", true);
+                     theirs->setValue(theirs->getValue().empty() ? mine.substr(0, mine.find('_')) : theirs->getValue() + "_" + mine.substr(0, mine.find('_')));
+                 }),
+         "IDS_SL_SAVE_DAMAGED"},
+        {"nan in a unit's packed state",
+         damaged(good,
+                 [](const AttrHolder& s) {
+                     const std::string holder = "Person_" + std::to_string(personWithAnArmy(s));
+                     const AttrHolder squad = part(part(part(part(s, "SLArmies"), holder.c_str()), "Army"), "ArmySquads").getObjectAttribute("Squad0", false);
+                     writeNan(packed(squad, "Unit0"), 4);  // its experience
+                 }),
+         "IDS_SL_SAVE_DAMAGED", false},
+        {"a city owned by a player it does not hold",
+         damaged(good, [](const AttrHolder& s) { writePacked(packed(part(part(s, "SLCityManager"), "0"), "SLCity"), 0, int32_t(99)); }),
+         "IDS_SL_SAVE_DAMAGED"},
+        {"a garrison of another player than its city's owner",
+         damaged(good,
+                 [](const AttrHolder& s) {
+                     for (const auto& [name, child] : part(s, "SLArmies")) {
+                         if (name.rfind("Garrison_", 0) != 0) continue;
+                         const AttrHolder army = AttrHolder::fromAttribute(child).getObjectAttribute("Army", false);
+                         const Attr::IntPtr owner = army ? army.getIntAttribute("PlayerId", false) : Attr::IntPtr();
+                         if (owner) owner->setValue(owner->getValue() == 0 ? 1 : 0);
+                         return;
+                     }
+                 }),
+         "IDS_SL_SAVE_DAMAGED"},
+        {"the campaign's day emptied", damaged(good, [](const AttrHolder& s) { empty(part(s, "StrategicLevel")); }), "IDS_SL_SAVE_DAMAGED", false},
+        {"the quests emptied", damaged(good, [](const AttrHolder& s) { empty(part(s, "SLQuestManager")); }), "IDS_SL_SAVE_DAMAGED", false},
+        {"the chronicle emptied", damaged(good, [](const AttrHolder& s) { empty(part(s, "SLEventManager")); }), "IDS_SL_SAVE_DAMAGED", false},
+        {"the random numbers emptied", damaged(good, [](const AttrHolder& s) { empty(part(s, "StrategicRandom")); }), "IDS_SL_SAVE_DAMAGED", false},
+        {"the bonus events emptied", damaged(good, [](const AttrHolder& s) { empty(part(s, "SLBonusEventsManager")); }), "IDS_SL_SAVE_DAMAGED", false},
+        {"the squads' templates emptied", damaged(good, [](const AttrHolder& s) { empty(part(s, "SLSquadParams")); }), "IDS_SL_SAVE_DAMAGED", false},
+        {"a player's row of relations gone", damaged(good, [](const AttrHolder& s) { part(s, "CRelationsManager").removeAttribute("2"); }),
+         "IDS_SL_SAVE_DAMAGED", false},
         {"larger than any campaign writes",
          damaged(good, [&](const AttrHolder& s) { s.getStringAttribute("Padding", true)->setValue(huge); }), "IDS_SL_SAVE_TOO_LARGE"},
         {"a difficulty the game does not have",
@@ -288,4 +365,120 @@ TEST(CampaignSaveChecks, ADamagedSaveIsRefusedWithTheCampaignInTheStateItHadAndT
     ASSERT_TRUE(session.loadFromFile("rewritten.sav", error)) << plat::wideToUtf8(error);
     EXPECT_EQ(session.stateHash(), saved);
     EXPECT_EQ(aitest::campaignErrors(log), 0u) << log.text();
+}
+
+namespace {
+
+/// Every float of the tree below the node set to `value`.
+void everyFloat(const AttrHolder& node, double value)
+{
+    for (const auto& [name, child] : node) {
+        if (!child) continue;
+        if (child->getType() == Attr::TYPE_OBJECT)
+            everyFloat(AttrHolder::fromAttribute(child), value);
+        else if (child->getType() == Attr::TYPE_FLOAT)
+            node.getFloatAttribute(name, false)->setValue(value);
+    }
+}
+
+/// Every squad template's saved costs set to `cost`.
+void everyCost(const AttrHolder& session, int cost)
+{
+    for (const auto& [name, child] : part(session, "SLSquadParams")) {
+        const AttrHolder entry = AttrHolder::fromAttribute(child);
+        for (const char* key : {"IndustryCost", "ScienceCost", "PopulationCost"})
+            if (entry && entry.getIntAttribute(key, false)) entry.getIntAttribute(key, false)->setValue(cost);
+    }
+}
+
+}  // namespace
+
+// Numbers no campaign holds, in packed records and in number nodes: a field whose range they leave fails its record,
+// and the running campaign stays as it was; where the field has an end the game keeps it to, they are taken at that
+// end; and the days after the load add and multiply them where nothing can overflow.
+TEST(CampaignSaveChecks, SavedNumbersPastAnyCampaignsAreRefusedOrHeldAtTheirFieldsEnds)
+{
+    aitest::NorthmarkCampaign campaign("campaign_save_numbers");
+    ASSERT_NE(campaign.level, nullptr) << campaign.why;
+    StrategicSession& session = *campaign.session;
+    const std::vector<uint8_t> good = goodSave(campaign, 3);
+    ASSERT_FALSE(good.empty());
+    std::wstring error;
+    campaign.runTo(5);
+    const uint64_t running = session.stateHash();
+    const int day = campaign.level->getDayNumber();
+    const int general = personWithAnArmy(part(Attr::parseXmlText(std::string(good.begin() + 16, good.end()).c_str()), "StrategicSession"));
+    ASSERT_GE(general, 0);
+    const std::string holder = "Person_" + std::to_string(general);
+
+    // Refused: the part's record does not load, and the campaign is put back from its own image.
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } refused[] = {
+        {"a city's population of 3e38 in its packed factors",
+         damaged(good, [](const AttrHolder& s) { writePacked(packed(part(part(s, "SLCityManager"), "0"), "CityFactors"), 0, 3e38f); })},
+        {"a city's last factor of -3e38 in its packed factors",
+         damaged(good,
+                 [](const AttrHolder& s) {
+                     writePacked(packed(part(part(s, "SLCityManager"), "1"), "CityFactors"), 4 * (CCityFactors::kSaved - 1), -3e38f);
+                 })},
+        {"nan in a city's population, the city later in the list",
+         damaged(good, [](const AttrHolder& s) { writePacked(packed(part(part(s, "SLCityManager"), "5"), "CityFactors"), 0, std::nanf("")); })},
+    };
+    for (const auto& row : refused) {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(plat::writeFile("numbers.sav", row.bytes.data(), row.bytes.size()));
+        LogCapture log;
+        error.clear();
+        EXPECT_FALSE(session.loadFromFile("numbers.sav", error));
+        EXPECT_EQ(error, GetString("IDS_SL_SAVE_DAMAGED"));
+        EXPECT_TRUE(log.contains("CCityFactors::load", "WARNING")) << log.text();
+        EXPECT_EQ(session.stateHash(), running);
+        EXPECT_EQ(campaign.level->getDayNumber(), day);
+    }
+
+    // Loaded at the field's end: a squad limit below none is none; costs past any template's give totals at an int's end.
+    {
+        const std::vector<uint8_t> bytes = damaged(good, [&](const AttrHolder& s) {
+            writePacked(packed(part(part(s, "SLArmies"), holder.c_str()).getObjectAttribute("Army", false), "SLArmy"), 4, INT32_MIN);
+            everyCost(s, INT32_MAX);
+        });
+        ASSERT_TRUE(plat::writeFile("numbers.sav", bytes.data(), bytes.size()));
+        LogCapture log;
+        ASSERT_TRUE(session.loadFromFile("numbers.sav", error)) << plat::wideToUtf8(error);
+        EXPECT_TRUE(log.contains("squad limit -2147483648", "WARNING")) << log.text();
+        SLArmy* army = session.getArmies()->findArmy(SLArmyRef::person(general), false);
+        ASSERT_NE(army, nullptr);
+        EXPECT_EQ(army->SquadsLimit, 0);
+        std::vector<SLSquadParams*> templates;
+        ASSERT_GT(session.getArmies()->getSquadManager().getAllTemplates(templates), 0);
+        for (const SLSquadParams* params : templates) EXPECT_GE(params->totalIndustryCost, 0) << params->name;
+        campaign.runTo(day + 1);
+        // The ratings are made of those costs: they stay at their range's end, none wrapped below zero.
+        for (int id = 0; id < SLPlayersManager::getInstance()->getPlayerCount(); ++id) {
+            const int rating = SLPlayersManager::getInstance()->getPlayer(id)->getRating();
+            EXPECT_GE(rating, 0) << id;
+            EXPECT_LE(rating, SLPlayer::kMaxRating) << id;
+        }
+    }
+
+    // Every float of the save at 1e38, a float still: whatever loads, the days after it work the sums out where
+    // they cannot overflow, and the ratings come out at their range's ends, not cast past an int's.
+    {
+        const std::vector<uint8_t> bytes = damaged(good, [](const AttrHolder& s) { everyFloat(s, 1e38); });
+        ASSERT_TRUE(plat::writeFile("numbers.sav", bytes.data(), bytes.size()));
+        LogCapture log;
+        const bool loaded = session.loadFromFile("numbers.sav", error);
+        SCOPED_TRACE(loaded ? "loaded" : "refused");
+        const int now = campaign.level->getDayNumber();
+        campaign.runTo(now + 1);
+        for (int id = 0; id < SLPlayersManager::getInstance()->getPlayerCount(); ++id) {
+            const int rating = SLPlayersManager::getInstance()->getPlayer(id)->getRating();
+            EXPECT_LE(std::abs(rating), SLPlayer::kMaxRating) << id;
+        }
+    }
+
+    // The whole save still loads as it was written.
+    ASSERT_TRUE(session.loadFromFile("good.sav", error)) << plat::wideToUtf8(error);
 }
