@@ -3,6 +3,7 @@
 
 #include "StrategicLevel/battles/CBattleManager.h"
 #include "StrategicLevel/gui/SLMiddlePanel.h"
+#include "StrategicLevel/players/faces/PlayerFaces.h"
 #include "StrategicLevel/players/persons/SLPerson.h"
 #include "StrategicLevel/players/persons/SLPersonAbilities.h"
 #include "StrategicLevel/players/persons/SLPersonManager.h"
@@ -21,6 +22,8 @@
 #include "tacticlevel/hud/TLPersAbilPanel.h"
 #include "tacticlevel/level/CTacticLevel.h"
 #include "tacticlevel/level/GameSave.h"
+#include "tacticlevel/level/TLPlayer.h"
+#include "units/core/UnitTechnology.h"
 
 /**
  * The skills of the general who leads the local player's side in the battle the manager holds. The
@@ -120,6 +123,18 @@ StrategicBattleHost::StrategicBattleHost(CBrenmoor& a) : app(a), levelFace(std::
     CampaignSaves::setCampaignBattles(this);
     app.SetStrategicBattleEnd([this] { return finishBattle(); });
     SetHudPersonAbilities([this] { return findGeneralSkills(); });
+    unitenv::setTechnologyQuery([this](int playerId, const std::string& technology) { return hasTechnology(playerId, technology); });
+}
+
+bool StrategicBattleHost::hasTechnology(int playerId, const std::string& technology) const
+{
+    // While the campaign exists its nations fight with what their science has brought them; a side that
+    // is no nation of it (a mission played meanwhile) has no science of the campaign to lack anything.
+    if (!app.GetStrategicLevel()) return true;
+    const CTacticLevel* level = CTacticLevel::getInstance();
+    const TLPlayer* player = level ? level->getTLPlayer(playerId) : nullptr;
+    if (!player || player->getStrategicId() < 0) return true;
+    return SLScienceFace::get().hasTechnology(player->getStrategicId(), technology);
 }
 
 PersonAbilitiesFace* StrategicBattleHost::findGeneralSkills()
@@ -135,6 +150,7 @@ PersonAbilitiesFace* StrategicBattleHost::findGeneralSkills()
 StrategicBattleHost::~StrategicBattleHost()
 {
     SetHudPersonAbilities(nullptr);
+    unitenv::setTechnologyQuery(nullptr);
     if (&CurrentLevelFace() == levelFace.get()) SetFrontEndLevelFace(&levelFace->before());
     CampaignSaves::setCampaignBattles(nullptr);
     app.SetStrategicBattleEnd(nullptr);

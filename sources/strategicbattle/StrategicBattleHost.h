@@ -72,6 +72,8 @@ public:
     const std::vector<std::string>& getHiddenCampaignOverlays() const { return campaignOverlays; }
     /// The skills of the local player's general in the battle being handed over; null outside one (no abilities panel then).
     PersonAbilitiesFace* findGeneralSkills();
+    /// Whether the nation of the battle's player has the campaign's technology (true outside the campaign).
+    bool hasTechnology(int playerId, const std::string& technology) const;
 
 private:
     static std::set<std::string> visibleOverlays();

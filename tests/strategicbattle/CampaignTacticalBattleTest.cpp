@@ -15,6 +15,7 @@
 #include "StrategicLevel/players/persons/SLPerson.h"
 #include "StrategicLevel/players/persons/SLPersonAbilities.h"
 #include "StrategicLevel/players/persons/SLPersonManager.h"
+#include "StrategicLevel/players/science/SLScience.h"
 #include "StrategicLevel/session/CampaignSaves.h"
 #include "StrategicLevel/session/StrategicLevelInstall.h"
 #include "StrategicLevel/session/StrategicSession.h"
@@ -52,6 +53,7 @@
 #include "tacticlevel/level/CTacticLevel.h"
 #include "tacticlevel/level/LevelParts.h"
 #include "units/core/TLBaseUnit.h"
+#include "units/core/UnitTechnology.h"
 #include "units/factory/TacticalRegistrations.h"
 #include "units/manager/TLUnitManager.h"
 #include "units/query/UnitFilter.h"
@@ -163,6 +165,19 @@ TEST(CampaignTacticalBattle, AnAttackIsFoughtOnTheCitysMapAndTheCampaignTakesThe
     for (TLBaseSquad* s : attackers)
         for (int i = 0; i < s->getUnitCount(); ++i) lowest = std::min(lowest, s->getUnit(i)->getHealth());
     EXPECT_FLOAT_EQ(lowest, woundedHealth) << "a man wounded on the campaign fights wounded";
+    {
+        // The soldiers' gas masks come with their nation's science of poison gas, a technology of the third age.
+        SLScience* science = SLSciences::scienceOf(alvenia);
+        SLTech* gas = science ? science->getTech("Tech_WarPoisonGas") : nullptr;
+        ASSERT_NE(gas, nullptr);
+        ASSERT_FALSE(science->isDeveloped("Tech_WarPoisonGas"));
+        EXPECT_FALSE(unitenv::hasTechnology(ours, "Tech_WarPoisonGas")) << "not developed: no masks";
+        const int status = gas->Status;
+        gas->Status = SLTech::kDeveloped;
+        EXPECT_TRUE(unitenv::hasTechnology(ours, "Tech_WarPoisonGas"));
+        EXPECT_FALSE(unitenv::hasTechnology(theirs, "Tech_WarPoisonGas")) << "the other nation's science is its own";
+        gas->Status = status;
+    }
 
     // The battle fades in and opens with the sides deploying; Enter starts the fight.
     ASSERT_TRUE(game.runUntil([&] { return battle->isArrangeMode(); }, 400))

@@ -134,6 +134,20 @@ private:
     Lookups m_lookups;
 };
 
+/**
+ * Binds the registry of the class to T's run-time type test and the binding's other facts (a
+ * class calls it once, from its constructor, so its objects report the levels scripts set).
+ * False for a class that has no registry.
+ */
+template <class T> bool bindVerboseClass(const char* className, VerboseRegistry::Binding binding = {})
+{
+    VerboseRegistry* registry = DebugManager::getInstance().registry(className);
+    if (!registry) return false;
+    binding.isInstance = [](const VerboseObject& o) { return dynamic_cast<const T*>(&o) != nullptr; };
+    registry->bind(std::move(binding));
+    return true;
+}
+
 /// Raises the debug manager's base level to 1 for the life of a scope.
 class DebugLevelRaise {
 public:

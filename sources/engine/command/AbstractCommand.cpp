@@ -1,6 +1,7 @@
 /** @file AbstractCommand.cpp The command protocol: events, results, running, clearing and searching queues. */
 #include "engine/command/AbstractCommand.h"
 
+#include "core/diag/VerboseLevels.h"
 #include "engine/command/CmdDebugger.h"
 
 #include <algorithm>
@@ -97,6 +98,8 @@ void deleteCommand(AbstractCommand* command)
 
 AbstractCmdQueue::AbstractCmdQueue(AbstractCommand* owner) : ownerCommand(owner)
 {
+    static const bool bound = bindVerboseClass<AbstractCmdQueue>("AbstractCmdQueue");
+    (void)bound;
     if (owner)
         object = owner->object;
 }

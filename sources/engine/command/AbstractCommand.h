@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/attr/Attr.h"
+#include "core/diag/VerboseObject.h"
 #include "engine/factory/ObjectFactory.h"
 
 #include <list>
@@ -93,7 +94,7 @@ void deleteCommand(AbstractCommand* command);
  *
  * Owns: every command in its list, from the moment it was offered.
  */
-class AbstractCmdQueue {
+class AbstractCmdQueue : public VerboseObject {
 public:
     using CommandList = std::list<AbstractCommand*>;
 

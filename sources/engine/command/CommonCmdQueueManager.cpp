@@ -2,11 +2,27 @@
 #include "engine/command/CommonCmdQueueManager.h"
 
 #include "core/diag/LogStream.h"
+#include "core/diag/VerboseLevels.h"
 #include "core/text/StringUtils.h"
 
 #include <exception>
 
-CommonCmdQueueManager::CommonCmdQueueManager() = default;
+CommonCmdQueueManager::CommonCmdQueueManager()
+{
+    // The manager's own level, and the named queues' that "AbstractCmdQueue_setPassableCommonQueue" sets
+    // through it; the look-ups the units installed stay.
+    static const bool bound = [] {
+        bindVerboseClass<CommonCmdQueueManager>("CommonCmdQueueManager");
+        DebugManager::Lookups lookups = DebugManager::getInstance().lookups();
+        lookups.queueByName = [](const std::string& name) -> const VerboseObject* {
+            const CommonCmdQueueManager* queues = CommonCmdQueueManager::getInstance();
+            return queues ? queues->getQueue(name) : nullptr;
+        };
+        DebugManager::getInstance().setLookups(std::move(lookups));
+        return true;
+    }();
+    (void)bound;
+}
 
 CommonCmdQueueManager::~CommonCmdQueueManager()
 {

@@ -1,6 +1,7 @@
 /** @file CommonCmdQueueManager.h Free-standing command queues kept under names and run once per logic step. */
 #pragma once
 
+#include "core/diag/VerboseObject.h"
 #include "core/memory/Singleton.h"
 #include "engine/command/AbstractCommand.h"
 
@@ -18,7 +19,7 @@
  *
  * Owns: every queue in the map. Lifetime: one instance, built by the shell.
  */
-class CommonCmdQueueManager : public OCC::Singleton<CommonCmdQueueManager> {
+class CommonCmdQueueManager : public OCC::Singleton<CommonCmdQueueManager>, public VerboseObject {
 public:
     using QueueMap = std::map<std::string, AbstractCmdQueue*>;
 

@@ -5,6 +5,7 @@
 
 #include "core/diag/LogStream.h"
 #include "core/diag/Profiler.h"
+#include "core/diag/VerboseLevels.h"
 #include "core/text/StringTable.h"
 #include "engine/script/ScriptClass.h"
 #include "engine/script/ScriptManager.h"
@@ -63,6 +64,12 @@ int luaSetButton(lua_State* L) { return ScriptMgr::guardedCall(L, setButtonBody,
 }  // namespace
 
 // --- states
+
+SBPBaseState::SBPBaseState()
+{
+    static const bool bound = bindVerboseClass<SBPBaseState>("SBPBaseState");
+    (void)bound;
+}
 
 SBPBaseState::~SBPBaseState()
 {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/diag/VerboseObject.h"
 #include "gui/game/ElementRef.h"
 #include "gui/game/HideShowPanel.h"
 
@@ -15,8 +16,9 @@ class ButtonGuiElement;
 class BaseScriptBtnPanel;
 
 /** What a script button panel delegates to: entered, told of button presses, left, updated. */
-class SBPBaseState {
+class SBPBaseState : public VerboseObject {
 public:
+    SBPBaseState();
     virtual void enter(BaseScriptBtnPanel* panel) = 0;
     virtual void onButton(const std::string& elementName, int index, const std::string& command) = 0;
     virtual void leave(BaseScriptBtnPanel* panel) = 0;

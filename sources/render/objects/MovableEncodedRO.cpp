@@ -3,6 +3,7 @@
 
 #include "core/config/CVar.h"
 #include "core/diag/Profiler.h"
+#include "core/diag/VerboseLevels.h"
 #include "core/maths/Frustum.h"
 #include "render/camera/Camera.h"
 #include "render/device/MovableNode.h"
@@ -22,7 +23,11 @@ Quaternion rotationOf(const Matrix4& m)
 
 }  // namespace
 
-MovableEncodedRO::MovableEncodedRO(CSceneManager* scene) : Renderable(scene) {}
+MovableEncodedRO::MovableEncodedRO(CSceneManager* scene) : Renderable(scene)
+{
+    static const bool bound = bindVerboseClass<MovableEncodedRO>("MovableEncodedRO");
+    (void)bound;
+}
 
 MovableEncodedRO::~MovableEncodedRO() = default;
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <tuple>
 
+#include "core/diag/VerboseObject.h"
 #include "core/maths/Matrix.h"
 #include "render/model/Animation.h"
 #include "render/objects/BoundingObject.h"
@@ -35,7 +36,7 @@ struct EncodedTrackKey {
  *
  * Owns: references on its curves. The node is not owned.
  */
-class MovableEncodedRO : public Renderable {
+class MovableEncodedRO : public Renderable, public VerboseObject {
 public:
     explicit MovableEncodedRO(CSceneManager* scene);
     ~MovableEncodedRO() override;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/diag/Profiler.h"
+#include "core/diag/VerboseLevels.h"
 #include "core/maths/RandomTable.h"
 #include "render/camera/Camera.h"
 #include "render/device/MovableNode.h"
@@ -22,6 +23,8 @@ SkinnedRenderObject::SkinnedRenderObject(CSceneManager* scene, const std::vector
                                          bool shadowCaster)
     : MovableEncodedRO(scene), m_scale{scale, scale, scale}, m_meshNames(meshNames), m_meshes(meshNames.size())
 {
+    static const bool bound = bindVerboseClass<SkinnedRenderObject>("SkinnedRenderObject");
+    (void)bound;
     setCastsShadow(shadowCaster);
     loadMeshes();
 }

@@ -1,6 +1,7 @@
 /** @file TLWarAI.cpp The war AI's update: counting forces, attack or defence, positions and the clean-up. */
 #include "tacticai/ai/TLWarAI.h"
 
+#include "core/diag/VerboseLevels.h"
 #include "tacticai/ai/AIZoneManager.h"
 #include "tacticai/ai/WarAICVars.h"
 #include "tacticai/ai/WarAIFaces.h"
@@ -46,6 +47,12 @@ bool isManSquad(const TLBaseSquad* squad)
 }  // namespace
 
 // ---- TLWarAI ----
+
+TLWarAI::TLWarAI(WarAIPlayer* player_, int spare_) : player(player_), spare(spare_)
+{
+    static const bool bound = bindVerboseClass<TLWarAI>("TLWarAI");
+    (void)bound;
+}
 
 int TLWarAI::getPlayerId() const { return player ? player->getId() : -1; }
 

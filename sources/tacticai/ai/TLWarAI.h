@@ -1,6 +1,7 @@
 /** @file TLWarAI.h The computer player's war AI: forces counted, attack or defence chosen, squads sent. */
 #pragma once
 
+#include "core/diag/VerboseObject.h"
 #include "tacticai/ai/AttackingGroups.h"
 #include "tacticai/ai/SquadSpecifiers.h"
 #include "tacticai/ai/WarAISquads.h"
@@ -35,9 +36,9 @@ enum WarAISquadFlag : unsigned {
  *
  * Owns: nothing of the player's. Lifetime: made by the player, deleted with it.
  */
-class TLWarAI {
+class TLWarAI : public VerboseObject {
 public:
-    TLWarAI(WarAIPlayer* player, int spare) : player(player), spare(spare) {}
+    TLWarAI(WarAIPlayer* player, int spare);
     virtual ~TLWarAI() = default;
     TLWarAI(const TLWarAI&) = delete;
     TLWarAI& operator=(const TLWarAI&) = delete;

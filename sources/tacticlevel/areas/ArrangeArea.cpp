@@ -5,6 +5,7 @@
 #include "core/attr/XmlValues.h"
 #include "core/config/CVar.h"
 #include "core/diag/LogStream.h"
+#include "core/diag/VerboseLevels.h"
 #include "core/maths/RandomTable.h"
 #include "engine/factory/ObjectFactory.h"
 #include "tacticlevel/areas/KeyArea.h"
@@ -38,6 +39,18 @@ void areaBox(const TLArrangeArea& a, float& x0, float& y0, float& x1, float& y1)
 }  // namespace
 
 // --- one area ------------------------------------------------------------------------------------
+
+TLArrangeArea::TLArrangeArea()
+{
+    // An area's level: its own, its name's, or its war type's when scripts pass the type.
+    static const bool bound = [] {
+        VerboseRegistry::Binding binding;
+        binding.nameOf = [](const VerboseObject& o) { return static_cast<const TLArrangeArea&>(o).getName(); };
+        binding.typeNameOf = [](const VerboseObject& o) { return static_cast<const TLArrangeArea&>(o).getWarType(); };
+        return bindVerboseClass<TLArrangeArea>("TLArrangeArea", std::move(binding));
+    }();
+    (void)bound;
+}
 
 float TLArrangeArea::cellSize()
 {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/attr/Attr.h"
+#include "core/diag/VerboseObject.h"
 #include "core/maths/Vector.h"
 #include "engine/factory/ObjectFactory.h"
 
@@ -17,11 +18,11 @@
  * Owns: nothing beyond its fields. Lifetime: made by the area factory (by war type) and owned
  * by a TLArrangeAreaContainer.
  */
-class TLArrangeArea {
+class TLArrangeArea : public VerboseObject {
 public:
     enum Shape { SHAPE_CIRCLE = 0, SHAPE_RECTANGLE = 1 };
 
-    TLArrangeArea() = default;
+    TLArrangeArea();
     virtual ~TLArrangeArea() = default;
     TLArrangeArea(const TLArrangeArea&) = delete;
     TLArrangeArea& operator=(const TLArrangeArea&) = delete;

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "core/diag/VerboseLevels.h"
 #include "gui/GuiEvents.h"
 #include "gui/widgets/ButtonGuiElement.h"
 #include "tacticlevel/hud/TLMiddlePanel.h"
@@ -515,6 +516,8 @@ TLRightPanel::TLRightPanel(HudBattleFace& battle_)
                          "tl_right_btn", kStateButtons),
       battle(battle_)
 {
+    static const bool bound = bindVerboseClass<TLRightPanel>("TLRightPanel");
+    (void)bound;
     states[""] = std::make_unique<TLRPEmptyState>();
     states["empty"] = std::make_unique<TLRPEmptyState>();
     states["common"] = std::make_unique<TLRPCommonState>(battle, "activate_common");

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/diag/VerboseObject.h"
 #include "core/memory/Singleton.h"
 #include "gui/game/ScriptButtonPanel.h"
 #include "tacticlevel/hud/HudBattleFace.h"
@@ -209,7 +210,7 @@ public:
  *
  * Owns: the states. Not owned: the elements (the registry), the battle (the HUD).
  */
-class TLRightPanel : public BaseScriptBtnPanel, public OCC::Singleton<TLRightPanel> {
+class TLRightPanel : public BaseScriptBtnPanel, public OCC::Singleton<TLRightPanel>, public VerboseObject {
 public:
     /// The numbered buttons "tl_right_btn1" … that the states' scripts lay out.
     static constexpr int kStateButtons = 10;

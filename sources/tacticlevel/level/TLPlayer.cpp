@@ -40,12 +40,7 @@ TLPlayer::PartMakers& TLPlayer::partMakers()
 TLPlayer::TLPlayer(const std::string& playerNation) : nation(playerNation), modifiers(kModifiers, 1.0f)
 {
     // The "TLPlayer" levels scripts set (the class default, a player's own) reach the players from the first one.
-    static const bool bound = [] {
-        if (VerboseRegistry* registry = DebugManager::getInstance().registry("TLPlayer"))
-            registry->bind({[](const VerboseObject& o) { return dynamic_cast<const TLPlayer*>(&o) != nullptr; }, {}, {},
-                            {}});
-        return true;
-    }();
+    static const bool bound = bindVerboseClass<TLPlayer>("TLPlayer");
     (void)bound;
 }
 

@@ -1,4 +1,5 @@
 #include "units/core/UnitEnv.h"
+#include "units/core/UnitTechnology.h"
 
 #include "app/CBrenmoor.h"
 #include "engine/command/GameTimer.h"
@@ -6,7 +7,12 @@
 
 namespace {
 unsigned g_stepCounter = 0;
+unitenv::TechnologyQuery& technologyQuery()
+{
+    static unitenv::TechnologyQuery query;
+    return query;
 }
+}  // namespace
 
 namespace unitenv {
 
@@ -25,6 +31,14 @@ float stepTime()
 }
 
 unsigned stepCounter() { return g_stepCounter; }
+
+bool hasTechnology(int playerId, const std::string& technology)
+{
+    const TechnologyQuery& query = technologyQuery();
+    return !query || query(playerId, technology);
+}
+
+void setTechnologyQuery(TechnologyQuery query) { technologyQuery() = std::move(query); }
 void advanceStepCounter() { ++g_stepCounter; }
 void resetStepCounter() { g_stepCounter = 0; }
 

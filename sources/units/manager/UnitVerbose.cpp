@@ -11,14 +11,6 @@
 namespace unitverbose {
 namespace {
 
-template <class T> void bindClass(DebugManager& debug, const char* className, VerboseRegistry::Binding binding = {})
-{
-    VerboseRegistry* registry = debug.registry(className);
-    if (!registry) return;
-    binding.isInstance = [](const VerboseObject& o) { return dynamic_cast<const T*>(&o) != nullptr; };
-    registry->bind(std::move(binding));
-}
-
 std::string unitName(const VerboseObject& o)
 {
     const auto* unit = dynamic_cast<const TLBaseUnit*>(&o);
@@ -32,16 +24,16 @@ void bindRegistries()
     DebugManager& debug = DebugManager::getInstance();
     VerboseRegistry::Binding named;
     named.nameOf = unitName;
-    bindClass<TLBaseUnit>(debug, "TLBaseUnit", named);
+    bindVerboseClass<TLBaseUnit>("TLBaseUnit", named);
     VerboseRegistry::Binding typed;
     typed.typeOf = [](const VerboseObject& o) {
         const auto* unit = dynamic_cast<const TLBaseUnit*>(&o);
         return unit ? unit->getUnitType() : VerboseRegistry::NO_UNIT_TYPE;
     };
-    bindClass<TLManUnit>(debug, "TLManUnit", typed);
-    bindClass<TLTankUnit>(debug, "TLTankUnit");
-    bindClass<TLBaseSquad>(debug, "TLBaseSquad");
-    bindClass<TLUnitManager>(debug, "TLUnitManager");
+    bindVerboseClass<TLManUnit>("TLManUnit", typed);
+    bindVerboseClass<TLTankUnit>("TLTankUnit");
+    bindVerboseClass<TLBaseSquad>("TLBaseSquad");
+    bindVerboseClass<TLUnitManager>("TLUnitManager");
 
     // The queue look-up belongs to the command layer; keep whatever it installed.
     DebugManager::Lookups lookups = debug.lookups();

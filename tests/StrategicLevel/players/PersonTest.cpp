@@ -15,6 +15,7 @@
 #include "StrategicLevel/players/PersonWorld.h"
 #include "core/config/CoreCVars.h"
 #include "core/diag/Profiler.h"
+#include "core/diag/VerboseLevels.h"
 #include "core/io/DataChunk.h"
 #include "engine/script/ScriptManager.h"
 #include "world/decals/GroundPath.h"
@@ -94,6 +95,27 @@ TEST(SLPersonManager, OffersForHireByAgeAppearanceAndStateAndLetsFreePersonsDieO
     w.person("Old").backToLife();
     EXPECT_FALSE(w.person("Old").isDead());
     EXPECT_FALSE(w.person("Old").isInGame());
+}
+
+// The levels scripts set for persons reach the campaign's own persons: a person's own level, never the class default.
+TEST(SLPersonManager, APersonsOwnVerboseLevelReachesIt)
+{
+    PersonWorld w;
+    SLPerson* marshal = w.persons->getPerson(2);
+    ASSERT_NE(marshal, nullptr);
+    DebugManager& debug = DebugManager::getInstance();
+    VerboseRegistry* persons = debug.registry("SLPerson");
+    ASSERT_NE(persons, nullptr);
+    ASSERT_TRUE(persons->matches(*marshal)) << "bound to the persons";
+    const int base = debug.baseLevel;
+    persons->setDefaultLevel(2);
+    EXPECT_EQ(debug.verboseLevel(marshal), base) << "the class default is not a person's";
+    persons->setObjectLevel(marshal, 2);
+    EXPECT_EQ(debug.verboseLevel(marshal), std::max(base, 2));
+    // Levels stay for the life of the process: put them back for the tests after.
+    persons->setObjectLevel(marshal, 0);
+    persons->setDefaultLevel(0);
+    EXPECT_EQ(debug.verboseLevel(marshal), base);
 }
 
 TEST(SLPersonAbilities, LevelsRadiusesAndExperienceFollowTheTables)

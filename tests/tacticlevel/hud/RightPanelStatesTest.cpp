@@ -2,6 +2,7 @@
 #include "HudTestSupport.h"
 
 #include "tacticlevel/hud/TLRightPanel.h"
+#include "core/diag/VerboseLevels.h"
 #include "gui/widgets/ButtonGuiElement.h"
 #include "units/core/UnitFlags.h"
 
@@ -195,6 +196,20 @@ protected:
 using Orders = std::vector<std::string>;
 
 }  // namespace
+
+// The class level that "TLRightPanel_setDefaultVerboseLevel" sets reaches the battle's right panel itself.
+TEST_F(UnitPanels, TheClassLevelScriptsSetReachesThePanel)
+{
+    DebugManager& debug = DebugManager::getInstance();
+    VerboseRegistry* panels = debug.registry("TLRightPanel");
+    ASSERT_NE(panels, nullptr);
+    ASSERT_TRUE(panels->matches(*panel)) << "bound to the panel's class";
+    const int base = debug.baseLevel;
+    panels->setDefaultLevel(2);
+    EXPECT_EQ(debug.verboseLevel(panel.get()), std::max(base, 2));
+    panels->setDefaultLevel(0);  // levels stay for the life of the process
+    EXPECT_EQ(debug.verboseLevel(panel.get()), base);
+}
 
 TEST_F(UnitPanels, TheSelectionPicksItsStateAndItsButtons)
 {

@@ -3,6 +3,7 @@
 
 #include "engine/command/CommandSave.h"
 #include "support/LogCapture.h"
+#include "units/core/UnitTechnology.h"
 
 #include "units/infantry/InfantryTestSupport.h"
 
@@ -184,6 +185,58 @@ TEST_F(SoldierLife, TakingTheMaskOffLeavesHimUnprotectedFromTheFirstFrame)
     steps(1);
     EXPECT_FALSE(man->hasFlag(UF_GAS_MASK));
     EXPECT_TRUE(man->getGasMask()->isVisible()) << "still on his face while the animation plays";
+}
+
+// A campaign withholds the mask from a nation whose science has not brought it poison gas, whether the mask is
+// ordered or the gas itself calls for it; the nation that has the science, and any battle of its own, put it on.
+TEST_F(SoldierLife, TheMaskGoesOnOnlyForANationThatHasTheScienceOfPoisonGas)
+{
+    std::vector<std::pair<int, std::string>> asked;
+    unitenv::setTechnologyQuery([&asked](int player, const std::string& technology) {
+        asked.emplace_back(player, technology);
+        return player == 0;
+    });
+    struct Reset {
+        ~Reset() { unitenv::setTechnologyQuery(nullptr); }
+    } reset;
+    const struct {
+        int player;
+        bool masked;
+    } cases[] = {{0, true}, {1, false}};
+    float x = 100.0f;
+    for (const auto& c : cases) {
+        SCOPED_TRACE("player " + std::to_string(c.player));
+        TLManUnit* man = soldier("riflemen", c.player, {x, 0, -100});
+        ASSERT_NE(man, nullptr);
+        man->getMainQueue()->clear(false, false);
+        asked.clear();
+        man->addCommand(new AICSoldierGasMask(true));
+        steps(1);
+        EXPECT_EQ(man->hasFlag(UF_GAS_MASK), c.masked);
+        ASSERT_FALSE(asked.empty());
+        EXPECT_EQ(asked.front(), std::make_pair(c.player, std::string("Tech_WarPoisonGas")));
+        for (int i = 0; i < 120 && man->getMainQueue()->findCommandInTree("AICUseGasMask"); ++i) steps(1);
+        EXPECT_EQ(man->getGasMask()->isVisible(), c.masked);
+        x += 60.0f;
+    }
+    // Gas without the science: a man who lives through it has no mask to put on, and the next gas may kill him.
+    int unmaskedSurvivors = 0;
+    for (int i = 0; i < 16; ++i) {
+        TLManUnit* man = soldier("riflemen", 1, {100.0f + 40.0f * float(i), 0, -300});
+        man->hit(damage(DAMAGE_GAS, 1.0f));
+        if (man->isDead()) continue;
+        steps(1);
+        EXPECT_FALSE(man->hasFlag(UF_GAS_MASK));
+        ++unmaskedSurvivors;
+    }
+    EXPECT_GT(unmaskedSurvivors, 0);
+    // Without a campaign nothing is withheld.
+    unitenv::setTechnologyQuery(nullptr);
+    TLManUnit* alone = soldier("riflemen", 1, {100, 0, -500});
+    alone->getMainQueue()->clear(false, false);
+    alone->addCommand(new AICSoldierGasMask(true));
+    steps(1);
+    EXPECT_TRUE(alone->hasFlag(UF_GAS_MASK));
 }
 
 TEST_F(SoldierLife, AFlamerNeverDiesTheGasOrThePlainBlastDeath)

@@ -28,6 +28,7 @@
 #include "core/config/CVar.h"
 #include "core/diag/LogStream.h"
 #include "core/diag/Profiler.h"
+#include "core/diag/VerboseLevels.h"
 #include "core/text/StringTable.h"
 #include "core/text/StringUtils.h"
 #include "engine/script/LuaCall.h"
@@ -261,6 +262,8 @@ int SLSeaTravel::findLandingPort(const Vector3& point) const
 SLPerson::SLPerson(int id, const OIP::IAttribute* entry)
     : SLMovableGameObject(CStrategicPassabilityMap::Land), m_id(id), m_params(entry)
 {
+    static const bool bound = bindVerboseClass<SLPerson>("SLPerson");
+    (void)bound;
     m_key = entry ? entry->name().c_str() : "";
     m_actions = std::make_unique<ObjectCmdQueue<SLPerson>>(nullptr, this);
     m_dailyProcesses = std::make_unique<SLDailyProcessesQueue<SLPerson, SLPersonCommand>>(this);

@@ -6,6 +6,7 @@
 #include "StrategicLevel/map/objects/SLMovableGameObject.h"
 #include "StrategicLevel/players/days/SLDailyProcesses.h"
 #include "StrategicLevel/players/economy/SLFactors.h"
+#include "core/diag/VerboseObject.h"
 #include "engine/command/ObjectCommand.h"
 
 #include <map>
@@ -98,7 +99,7 @@ private:
  * Owns: its abilities, factors, action queue, day-process queue and sea travel; its token through
  * the token manager and its info panel through the info panel manager.
  */
-class SLPerson : public SLMovableGameObject, public SLGameObject, public SLMilitaryObject {
+class SLPerson : public SLMovableGameObject, public SLGameObject, public SLMilitaryObject, public VerboseObject {
 public:
     enum Flags : unsigned {
         FlagFortBuilding = 0x1, FlagLevelUpEffect = 0x2, FlagNeutralCrossing = 0x4, FlagQuestLock = 0x8,

@@ -14,6 +14,7 @@
 #include "units/commands/PlayAnimation.h"
 #include "units/commands/UnitCommands.h"
 #include "units/core/UnitEnv.h"
+#include "units/core/UnitTechnology.h"
 #include "units/core/UnitRows.h"
 #include "units/infantry/InfantryCVars.h"
 #include "units/infantry/InfantryMaths.h"
@@ -396,7 +397,8 @@ int AICSoldierGasMask::onEvent(int event)
     if (event != CmdEventStarted) return CmdResultRunning;
     TLManUnit* man = getTypedUnit();
     if (!man) return CmdResultDone;
-    // The science test belongs to a strategic campaign; a battle alone never refuses the mask.
+    // In a campaign a nation whose science has not brought it poison gas has no masks either.
+    if (!unitenv::hasTechnology(man->getPlayerId(), "Tech_WarPoisonGas")) return CmdResultDone;
     auto* block = new CommandBlockAND();
     block->addCommand(new AICPlayAnimation(m_on ? AnimationType::gas_mask_on : AnimationType::gas_mask_off, false, -1, false));
     auto* serial = new CommandBlockSerial();
