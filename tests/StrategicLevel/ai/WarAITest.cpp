@@ -321,19 +321,33 @@ TEST(SLWarAI, ALoadedTaskGoesBackToThePersonWhoCarriedIt)
     b.war.addTask("Saltreach", ttAttackCity);  // carried by nobody
     const AttrHolder node = AttrHolder::createObject("PlayerAI");
     b.war.store(node);
+    const AttrHolder carried = node.getObjectAttribute("PlayerWarAI", false).getObjectAttribute("Tasks", false)
+                                   .getObjectAttribute("Tasks_0", false).getObjectAttribute("Task_0", false);
+    ASSERT_TRUE(carried);
+    EXPECT_FALSE(carried.getAttribute("PersonId")) << "the carrier names his task in his own save";
+    // An older save names the carrier in the task: he gets it back once the persons are loaded.
+    carried.getIntAttribute("PersonId", true)->setValue(b.general.getId());
     ASSERT_TRUE(b.war.load(node));
     EXPECT_EQ(b.general.getTaskAI(), nullptr) << "the old task is let go before it is deleted";
     b.campaign.session->getPlayerAIs()->relinkTasks();
     ASSERT_NE(b.general.getTaskAI(), nullptr);
     EXPECT_EQ(b.general.getTaskAI(), b.war.findTask("Draven", ttAttackCity));
     EXPECT_NE(b.war.findTask("Saltreach", ttAttackCity), nullptr);
-    // A whole session's save and load give the general his task back.
+    // A whole session's save and load give the general his task back, through his own node.
     const AttrHolder save = AttrHolder::createObject("root");
     b.campaign.session->store(save);
+    const AttrHolder person = save.getObjectAttribute("StrategicSession", false).getObjectAttribute("SLPersonManager", false)
+                                  .getObjectAttribute("Person_" + std::to_string(b.general.getId()), false);
+    ASSERT_TRUE(person);
+    const AttrHolder task = person.getObjectAttribute("TaskAI", false);
+    ASSERT_TRUE(task);
+    EXPECT_EQ(Attr::getStringValue(task.getStringAttribute("Name", false), ""), "Draven");
+    EXPECT_EQ(task.getIntAttribute("Type", false)->getValue(), int(ttAttackCity));
     b.general.setTaskAI(nullptr);
     ASSERT_TRUE(b.campaign.session->load(save));
     ASSERT_NE(b.general.getTaskAI(), nullptr);
     EXPECT_EQ(b.general.getTaskAI()->name, "Draven");
+    EXPECT_EQ(b.general.getTaskAI(), b.war.findTask("Draven", ttAttackCity));
 }
 
 TEST(SLWarAI, AnEnemyInOurLandIsMetByTheNearestStrongEnoughDefender)
