@@ -16,6 +16,8 @@
 #include "support/LogCapture.h"
 #include "engine/command/CommandBlocks.h"
 #include "StrategicLevel/battles/CBattleManager.h"
+#include "StrategicLevel/battles/SLLiveBattleWorld.h"
+#include "StrategicLevel/cities/faces/SLCityPartsFace.h"
 #include "StrategicLevel/players/economy/SLBudget.h"
 
 #include <gtest/gtest.h>
@@ -430,4 +432,54 @@ TEST(SLWarAI, AGuardingGeneralInReachAttacksAnIntruderAtOnce)
     const int battles = b.campaign.session->getBattles()->getBattleNumber();
     EXPECT_TRUE(b.war.interceptAlien(&alien));
     EXPECT_GT(b.campaign.session->getBattles()->getBattleNumber(), battles) << "the battle is fought";
+}
+
+// The squads a person draws into a battle: his own, his owner's garrisons he stands near, and his owner's built works
+// near him or whose battle ring he stands in; works not yet built draw nobody in, and a person without an army
+// draws in nothing at all.
+TEST(SLLiveBattleWorld, APersonsReachTakesInHisOwnersGarrisonsAndBuiltWorksNearHimAndNothingWithoutAnArmy)
+{
+    Borovia b;
+    SLLiveBattleWorld world;
+    const int zarin = b.zarin.getId();
+    SLArmy& own = b.armyOf(SLArmyRef::person(b.general.getId()), 2);
+    SLArmy& garrison = b.armyOf(SLArmyRef::garrison(zarin), 3);
+    const auto reachOf = [&](const SLPerson& person) {
+        SLArmySquads out;
+        world.collectSquadsInReachOfPerson(person.getId(), out);
+        return out;
+    };
+    const auto holdsAll = [](const SLArmySquads& reach, const SLArmy& army) {
+        bool all = !army.getSquads().getGroup(0).empty();
+        for (const SLSquad* s : army.getSquads().getGroup(0)) all = all && reach.contains(s);
+        return all;
+    };
+    const int radius = b.general.getMaxArmyRadius();
+    ASSERT_GT(radius, 0);
+    b.general.placeAt(b.zarin.getPos());
+    EXPECT_TRUE(holdsAll(reachOf(b.general), own));
+    EXPECT_TRUE(holdsAll(reachOf(b.general), garrison)) << "the garrison of the city he stands in";
+    b.general.placeAt(b.zarin.getPos() + Vector3(float(radius) + 1.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(holdsAll(reachOf(b.general), own));
+    EXPECT_FALSE(holdsAll(reachOf(b.general), garrison)) << "a garrison out of his reach";
+
+    // Zarin's works: none while they are not built, all once they are and he stands by them.
+    SLFortificationsFace& forts = SLFortificationsFace::get();
+    ASSERT_TRUE(forts.hasFortification(zarin));
+    SLArmy& works = b.armyOf(SLArmyRef::fortification(zarin), 2);
+    b.general.placeAt(forts.getPos(zarin));
+    if (forts.getDaysLeft(zarin) != 0) {
+        EXPECT_FALSE(holdsAll(reachOf(b.general), works)) << "works not built";
+        SLCityPartsFace::get().completeFortification(zarin);
+    }
+    ASSERT_EQ(forts.getDaysLeft(zarin), 0);
+    EXPECT_TRUE(holdsAll(reachOf(b.general), works));
+
+    // A person of the player's without an army, at the same place: nothing.
+    SLPerson* unarmed = nullptr;
+    for (int id : b.player.getPersons())
+        if (SLPerson* p = slai::person(id); p && p->isInGame() && !SLForcesFace::get().hasArmy(SLArmyRef::person(id))) unarmed = p;
+    ASSERT_NE(unarmed, nullptr);
+    unarmed->placeAt(forts.getPos(zarin));
+    EXPECT_TRUE(reachOf(*unarmed).getGroup(0).empty());
 }
