@@ -294,3 +294,35 @@ TEST(SLForcesProviderAI, ADaysOrdersAreAtMostThreeSquadsOfAKindAndNeverMoreThanL
         EXPECT_EQ(lines, c.ordered) << log.text();
     }
 }
+
+// A city whose garrison is full finds room in its own built works while they have some: the squads go from the city
+// into its works; with its works full it finds no place, and only a person sent to take squads away is left.
+TEST(SLForcesProviderAI, AFullCitySendsItsSquadsIntoItsOwnWorksWhileTheyHaveRoom)
+{
+    for (const bool worksFull : {false, true}) {
+        SCOPED_TRACE(worksFull ? "the works full" : "room in the works");
+        Provider p;
+        const int zarin = p.zarin.getId();
+        ASSERT_TRUE(SLFortificationsFace::get().hasFortification(zarin));
+        SLCityParts::getInstance()->getConstructionStack(zarin)->clear();
+        const auto fill = [&](const SLArmyRef& ref) {
+            SLArmy& a = p.army(ref, 0, 0, 10);
+            while (a.getSquadCount() < a.getEffectiveLimit() && a.createSquad("rifleman_ussr")) {}
+            return a.getSquadCount();
+        };
+        ASSERT_GT(fill(SLArmyRef::garrison(zarin)), 0);
+        ASSERT_EQ(SLCityParts::getInstance()->getConstructionStack(zarin)->getFreeGarrisonPlaces(), 0);
+        SLCityPartsFace::get().completeFortification(zarin);
+        ASSERT_TRUE(SLFortificationsFace::get().isBuilt(zarin));
+        if (worksFull) fill(SLArmyRef::fortification(zarin));
+        else p.army(SLArmyRef::fortification(zarin), 0, 0, 10);
+        p.army(SLArmyRef::person(p.general.getId()), 0);
+        std::multimap<int, int> list{{1, zarin}};
+        LogCapture log;
+        EXPECT_TRUE(p.forces.redeploySquadsFromCity(p.zarin, list));
+        const bool intoWorks = log.contains("SLOperations#redeploySquadsFromCity\tsrcCity\tZarin\tdestCity\tZarin");
+        EXPECT_EQ(intoWorks, !worksFull) << log.text();
+        EXPECT_EQ(p.ai.getWarAI().findTask("Zarin-Zarin", ttForcesRedeployment) != nullptr, !worksFull);
+        EXPECT_EQ(list.empty(), !worksFull);
+    }
+}
