@@ -9,6 +9,8 @@
 #include "StrategicLevel/cities/SLCity.h"
 #include "StrategicLevel/cities/SLCityManager.h"
 #include "StrategicLevel/cities/parts/SLCityParts.h"
+#include "StrategicLevel/cities/politics/CPoliticSystem.h"
+#include "StrategicLevel/cities/politics/SLPoliticsManager.h"
 #include "StrategicLevel/map/map/CStrategicMap.h"
 #include "StrategicLevel/map/minimap/SLMiniMap.h"
 #include "StrategicLevel/diplomacy/CRelationsManager.h"
@@ -149,6 +151,16 @@ void expectCaptionsFit(gui_elements::GuiElement* element, const std::string& nam
     }
     if (const auto* box = dynamic_cast<const gui_elements::GuiContainer*>(element))
         for (gui_elements::GuiElement* child : box->getChildren()) expectCaptionsFit(child, name, width);
+}
+
+/// The words a rich-text box laid out, each followed by a blank.
+std::wstring shownWords(MsgBoxHT::Box& box)
+{
+    std::wstring shown;
+    if (gui_elements::HyperTextGuiElement* text = box.getHyperText())
+        for (const gui_elements::ht_elem::HTBaseWidget* w : text->getWidgets())
+            if (const auto* t = dynamic_cast<const gui_elements::ht_elem::HTTextWidget*>(w)) shown += t->text + L" ";
+    return shown;
 }
 
 /// The last message of the message log with the text key, or null.
@@ -849,9 +861,7 @@ TEST(CampaignScreen, ThePlayersRichTextBoxesShowTheirWordsTitleAndButtonsAndProc
         ASSERT_NE(box, nullptr);
         ASSERT_NE(box->getHyperText(), nullptr);
         // The laid-out words: an argument shows only where its record has a place for it.
-        std::wstring shown;
-        for (const gui_elements::ht_elem::HTBaseWidget* w : box->getHyperText()->getWidgets())
-            if (const auto* t = dynamic_cast<const gui_elements::ht_elem::HTTextWidget*>(w)) shown += t->text + L" ";
+        const std::wstring shown = campaignscreen::shownWords(*box);
         for (const auto& [name, word] : row.words)
             EXPECT_NE(shown.find(word), std::wstring::npos) << name << " is not shown in \"" << plat::wideToUtf8(shown) << "\"";
         ASSERT_NE(box->getChild("Caption"), nullptr);
@@ -919,6 +929,69 @@ TEST(CampaignScreen, ARichTextBoxsProceedScriptCannotLeaveTheConfinedState)
     EXPECT_EQ(ScriptMgr::ScriptManager::getInstance()->doString("assert(proceed_after_escapes == 42)"), ScriptMgr::ScriptManager::Ok);
     EXPECT_EQ(ScriptMgr::ScriptManager::getInstance()->doString("assert(os == nil or os.execute == nil)"), ScriptMgr::ScriptManager::Ok);
     std::filesystem::remove(marker);
+}
+
+// A spy's agent refused by a purge is told in the rich-text box with the city's name in its place, not the record's
+// slot; another player's refusal tells the player nothing.
+TEST(CampaignScreen, AnAgentRefusedByAPurgeIsToldWithTheCitysName)
+{
+    RUN_IN_A_FRESH_PROCESS();
+    StartedCampaign run;
+    ASSERT_NE(run.session, nullptr);
+    SLPlayersManager& players = *SLPlayersManager::getInstance();
+    SLCityManager& cityManager = *SLCityManager::getInstance();
+    SLCity* foreign = nullptr;
+    for (int id = 0; id < SLCityFace::get().getCityCount() && !foreign; ++id)
+        if (SLCityFace::get().getCityOwner(id) != players.getMyPlayerId()) foreign = cityManager.getCityById(id);
+    ASSERT_NE(foreign, nullptr);
+    foreign->addTimer(new SLCityTimerCmd("Purge", foreign->PlayerId, 5, "", LuaPlus::LuaObject()));
+    MsgBoxHT& boxes = GetMsgBoxHT();
+    boxes.clear();
+
+    foreign->addAgent(foreign->PlayerId);
+    EXPECT_FALSE(boxes.isVisible()) << "the owner's own refusal was shown to the player";
+    foreign->addAgent(players.getMyPlayerId());
+    EXPECT_FALSE(foreign->hasAgent(players.getMyPlayerId()));
+    ASSERT_TRUE(boxes.isVisible());
+    MsgBoxHT::Box* box = boxes.getCurrentBox();
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->getHyperText(), nullptr);
+    const std::wstring shown = campaignscreen::shownWords(*box);
+    EXPECT_NE(shown.find(foreign->getName()), std::wstring::npos) << plat::wideToUtf8(shown);
+    EXPECT_NE(shown.find(L"purge"), std::wstring::npos) << plat::wideToUtf8(shown);
+    EXPECT_EQ(shown.find(L"%city%"), std::wstring::npos) << plat::wideToUtf8(shown);
+    EXPECT_EQ(shown.find(L"{city}"), std::wstring::npos) << plat::wideToUtf8(shown);
+    ASSERT_NE(box->getChild("OK"), nullptr);
+    EXPECT_TRUE(box->getChild("OK")->isVisible());
+    campaignscreen::press(boxes, box->getElementName() + "/OK");
+    EXPECT_FALSE(boxes.isVisible());
+}
+
+// The left panel's political button wears the pictures of the player's system: a change of system changes them.
+TEST(CampaignScreen, ThePoliticalButtonFollowsAChangeOfThePlayersSystem)
+{
+    RUN_IN_A_FRESH_PROCESS();
+    StartedCampaign run;
+    ASSERT_NE(run.session, nullptr);
+    const int me = SLPlayersManager::getInstance()->getMyPlayerId();
+    CPoliticSystem* politics = SLPoliticsManager::getInstance() ? SLPoliticsManager::getInstance()->getSystem(me) : nullptr;
+    ASSERT_NE(politics, nullptr);
+    const gui_elements::GuiElement* button = FrontEndElement("sl_left_political_btn");
+    ASSERT_NE(button, nullptr);
+    const auto picture = [](int system) {
+        std::string name = SLPoliticsFace::get().factionName(system);
+        for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+        return "sl_left_panel_" + name + "_btn_up";
+    };
+    const int before = politics->getCurrent();
+    EXPECT_EQ(button->getParameter("button_up_material"), picture(before));
+    int other = 0;
+    for (int system = 1; system <= politics::kSystemCount && !other; ++system)
+        if (system != before && picture(system) != picture(before)) other = system;
+    ASSERT_NE(other, 0);
+    politics->setCurrentPolitics(other, true);
+    ASSERT_EQ(politics->getCurrent(), other);
+    EXPECT_EQ(button->getParameter("button_up_material"), picture(other)) << "the button kept the old system's pictures";
 }
 
 // The map's selection opens the middle panel's window of what it selected: a person of the player's shows the person

@@ -100,6 +100,7 @@ public:
     ~SLPlayerAI() override;
 
     SLWarAI& getWarAI() { return *m_war; }
+    const SLWarAI& getWarAI() const { return *m_war; }
     SLForcesProviderAI& getForcesProvider() { return *m_forces; }
     SLBuilderAI& getBuilder() { return *m_builder; }
     SLEconomistAI& getEconomist() { return *m_economist; }

@@ -102,6 +102,12 @@ SLTaskAI* SLPlayerAIManager::addTask(int playerId, const std::string& name, int 
     return ai ? ai->getWarAI().addTask(name, type) : nullptr;
 }
 
+SLTaskAI* SLPlayerAIManager::findTask(int playerId, const std::string& name, int type) const
+{
+    const SLPlayerAI* ai = getAI(playerId);
+    return ai ? ai->getWarAI().findTask(name, type) : nullptr;
+}
+
 void SLPlayerAIManager::removeTask(int playerId, SLTaskAI* task)
 {
     if (SLPlayerAI* ai = getAI(playerId)) ai->getWarAI().removeTask(task);

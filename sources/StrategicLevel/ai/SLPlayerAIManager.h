@@ -62,6 +62,7 @@ public:
     bool attackCity(int playerId, int personId, int cityId) override;
     SLTaskAI* addTask(int playerId, const std::string& name, int type) override;
     void removeTask(int playerId, SLTaskAI* task) override;
+    SLTaskAI* findTask(int playerId, const std::string& name, int type) const override;
     bool hasSuperiority(int playerId, const SLArmyRef& ours, const SLArmyRef& theirs, bool squadsInReach) const override;
     std::vector<int> getCitiesByThreat(int playerId) const override;
     std::vector<int> getPersonsForTask(int playerId, int type) const override;

@@ -570,12 +570,8 @@ bool SLWarAI::store(const AttrHolder& node)
         const AttrHolder list = tasks.getObjectAttribute("Tasks_" + std::to_string(i), true);
         int j = 0;
         for (const auto& task : m_tasks[i]) {
-            const AttrHolder item = list.getObjectAttribute("Task_" + std::to_string(j++), true);
-            BindTaskAIAttributes(*task, item, false);
-            int carrier = -1;
-            for (const SLPerson* p : personsOf(*player))
-                if (p->getTaskAI() == task.get()) carrier = p->getId();
-            item.getIntAttribute("PersonId", true)->setValue(carrier);
+            // The person who carries it names it in his own save ("TaskAI").
+            BindTaskAIAttributes(*task, list.getObjectAttribute("Task_" + std::to_string(j++), true), false);
         }
     }
     return true;
@@ -609,6 +605,7 @@ bool SLWarAI::load(const AttrHolder& node)
             if (!item) break;
             auto task = std::make_unique<SLTaskAI>(SLTaskAI::make("", 10));
             BindTaskAIAttributes(*task, item, true);
+            // Older saves named the carrier here; he is linked once every person is loaded.
             const Attr::IntPtr carrier = item.getIntAttribute("PersonId", false);
             if (carrier && carrier->getValue() >= 0) m_pendingLinks.emplace_back(task.get(), carrier->getValue());
             m_tasks[type].push_back(std::move(task));

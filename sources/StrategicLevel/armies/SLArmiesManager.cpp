@@ -95,6 +95,16 @@ void SLArmiesManager::disbandPersonArmy(int personId)
     if (SLArmy* army = findArmy(SLArmyRef::person(personId), false)) army->disband();
 }
 
+int SLArmiesManager::loseRandomSquads(int personId, float share)
+{
+    SLArmy* army = findArmy(SLArmyRef::person(personId), false);
+    if (!army) return 0;
+    const int lost = int(float(army->getSquadCount()) * share);
+    int done = 0;
+    while (done < lost && army->removeRandomSquad()) ++done;
+    return done;
+}
+
 const SLArmy* SLArmiesManager::find(const SLArmyRef& ref) const
 {
     const auto found = m_armies.find(keyOf(ref));
@@ -171,24 +181,60 @@ int SLArmiesManager::armiesSize(int playerId, float& power) const
     return squads;
 }
 
-void SLArmiesManager::store(const AttrHolder& parent) const
+void SLArmiesManager::store(const AttrHolder& parent, bool everyArmy) const
 {
     m_squads->storeParams(parent);
     const AttrHolder node = parent.getObjectAttribute("SLArmies", true);
-    for (const auto& [key, army] : m_armies)
-        army->store(node.getObjectAttribute(kindName(army->getHolder().kind) + std::to_string(army->getHolder().id), true), true);
+    for (const auto& [key, army] : m_armies) {
+        const SLArmyRef& holder = army->getHolder();
+        if (!everyArmy && m_holdersKeepArmies && holder.kind != SLArmyRef::Fortification) continue;
+        army->store(node.getObjectAttribute(kindName(holder.kind) + std::to_string(holder.id), true), true);
+    }
+}
+
+bool SLArmiesManager::storeHeldArmy(const SLArmyRef& ref, const AttrHolder& holderNode) const
+{
+    const SLArmy* army = find(ref);
+    if (!army || !holderNode) return false;
+    army->store(holderNode, true);
+    return true;
+}
+
+bool SLArmiesManager::loadHeldArmy(const SLArmyRef& ref, const AttrHolder& holderNode)
+{
+    SLArmy* army = findArmy(ref, true);
+    if (!army) return false;
+    m_loadedByHolder.insert(keyOf(ref));
+    return army->load(holderNode, true);
+}
+
+void SLArmiesManager::beginLoad(const AttrHolder& parent)
+{
+    m_armies.clear();
+    m_loadedByHolder.clear();
+    m_squads->loadParams(parent);
+    m_loadBegun = true;
 }
 
 bool SLArmiesManager::load(const AttrHolder& parent)
 {
     const AttrHolder node = parent ? parent.getObjectAttribute("SLArmies", false) : AttrHolder();
+    const bool begun = m_loadBegun;
+    m_loadBegun = false;
+    std::set<Key> held;
+    held.swap(m_loadedByHolder);
     if (!node) return false;
-    m_armies.clear();
-    m_squads->loadParams(parent);
+    if (!begun) {
+        m_armies.clear();
+        held.clear();
+        m_squads->loadParams(parent);
+    }
     bool whole = true;
     for (const auto& [childName, child] : node) {
         if (!child) continue;
         const SLArmyRef ref = refOfName(childName);
+        // Its holder's node brought it already: that one stands.
+        if (!ref.isNone() && held.count(keyOf(ref))) continue;
         const AttrHolder entry = AttrHolder::fromAttribute(child);
         SLArmy* army = ref.isNone() || !entry ? nullptr : findArmy(ref, true);
         if (!army) {

@@ -7,6 +7,7 @@
 #include "core/memory/Singleton.h"
 
 #include <map>
+#include <set>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -53,10 +54,28 @@ public:
     int armiesSize(int playerId, float& power) const override;
     void removePersonArmy(int personId) override { removeArmy(SLArmyRef::person(personId)); }
     void disbandPersonArmy(int personId) override;
+    int loseRandomSquads(int personId, float share) override;
 
-    void store(const AttrHolder& parent) const;
-    /// False when the save has no "SLArmies"; a bad entry is named in a WARNING and left out.
+    bool storeHeldArmy(const SLArmyRef& army, const AttrHolder& holderNode) const override;
+    bool loadHeldArmy(const SLArmyRef& army, const AttrHolder& holderNode) override;
+
+    /**
+     * The squads' prices ("SLSquadParams") and "SLArmies": the fortifications' armies, and every other army
+     * unless its holder saves it (holdersKeepArmies; `everyArmy` writes them all the same).
+     */
+    void store(const AttrHolder& parent, bool everyArmy = false) const;
+    /**
+     * The load's first step, before the holders load theirs: every army goes and the squads' prices are read.
+     * Without it, load does both itself.
+     */
+    void beginLoad(const AttrHolder& parent);
+    /**
+     * False when the save has no "SLArmies"; a bad entry is named in a WARNING and left out. An army its holder
+     * already loaded since beginLoad is kept, and its entry here (a save of both forms) left out.
+     */
     bool load(const AttrHolder& parent);
+    /// Persons and garrisons save their armies in their own nodes (the campaign's layout); off, all go in "SLArmies".
+    void setHoldersKeepArmies(bool on) { m_holdersKeepArmies = on; }
 
 private:
     using Key = std::pair<int, int>;
@@ -66,4 +85,7 @@ private:
     std::unique_ptr<SLSquadManager> m_squads;
     std::unique_ptr<SLArmySC> m_ownScriptClass;
     std::map<Key, std::unique_ptr<SLArmy>> m_armies;
+    bool m_holdersKeepArmies = false;
+    bool m_loadBegun = false;
+    std::set<Key> m_loadedByHolder;
 };

@@ -154,8 +154,31 @@ void SLLiveBattleWorld::collectSquadsInReachOfPerson(int personId, SLArmySquads&
 {
     const SLPerson* p = livePerson(personId);
     if (!p) return;
-    if (const SLArmy* own = liveArmy(SLArmyRef::person(personId), false)) out.addAll(own->getSquads());
-    addPersonsInReach(p->getPlayerId(), p->getPos(), float(p->getMaxArmyRadius()), out, personId);
+    // A person without an army (a spy, an envoy) draws nobody in.
+    const SLArmy* own = liveArmy(SLArmyRef::person(personId), false);
+    if (!own) return;
+    out.addAll(own->getSquads());
+    const int reach = p->getMaxArmyRadius();
+    if (reach <= 0) return;
+    const float r = float(reach);
+    const Vector3 at = p->getPos();
+    // The owner's garrisons near him, and his finished works near him or whose battle ring he stands in.
+    if (const SLPlayer* owner = p->getPlayer()) {
+        const SLFortificationsFace& forts = SLFortificationsFace::get();
+        for (int cityId : owner->getCities()) {
+            const SLCity* c = liveCity(cityId);
+            if (!c) continue;
+            if (distanceOf(c->getPos(), at) < r)
+                if (const SLArmy* garrison = liveArmy(SLArmyRef::garrison(cityId), false)) out.addAll(garrison->getSquads());
+            if (!forts.hasFortification(cityId) || forts.getDaysLeft(cityId) != 0) continue;
+            const float d = distanceOf(forts.getPos(cityId), at);
+            const SLFortification* fort = liveFortification(cityId);
+            const float ring = fort ? fort->getBattleRadius() : slcvars::ai_slFortBattleRad->getFloat();
+            if (d < r || d <= ring)
+                if (const SLArmy* works = liveArmy(SLArmyRef::fortification(cityId), false)) out.addAll(works->getSquads());
+        }
+    }
+    addPersonsInReach(p->getPlayerId(), at, r, out, personId);
 }
 
 bool SLLiveBattleWorld::isSpy(int personId) const

@@ -26,6 +26,7 @@
 #include "StrategicLevel/players/persons/SLPersonSC.h"
 #include "StrategicLevel/players/SLPlayer.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
+#include "StrategicLevel/players/windows/SLShellFace.h"
 #include "core/attr/OIPAttribute.h"
 #include "app/media/MediaCenter.h"
 #include "core/diag/LogStream.h"
@@ -322,7 +323,7 @@ void SLCity::addAgent(int playerId)
 {
     if (findTimer("Purge", -1)) {
         if (SLPlayer* player = m_world.playersFace().getPlayer(playerId); player && player->isMyPlayer())
-            m_world.parts().showCityBox(GetString("IDS_MSG_OnAgentHiringFailed"), "");
+            SLShellFace::get().showMessageBoxHT("IDS_MSG_OnAgentHiringFailed", "city|" + WStringToString(LocalizedName));
         return;
     }
     if (!hasAgent(playerId)) DailyQueue->addProcess(new SLCityAgent(playerId));
@@ -504,6 +505,7 @@ void SLCity::store(const AttrHolder& node) const
     serializeStateStore(node);
     SLGameObject::store(node);
     Factors.store(node);
+    m_world.forces().storeHeldArmy(SLArmyRef::garrison(Id), node);
     m_world.parts().store(Id, node);
     Politics->store(node);
     node.getStringAttribute("Flags", true)->setValue(std::to_string(Flags));
@@ -523,6 +525,9 @@ bool SLCity::load(const AttrHolder& node)
         if (!loaded) OCC::LogStream::writeLine("ERROR", what), whole = false;
     };
     part(Factors.load(node, Name), "SLCity::load() : CityFactors loading failed!!!");
+    // An older save keeps the garrison among the armies' own, which are read after the cities.
+    if (const Attr::AttributePtr& army = node.getAttribute("Army"); army && army->getType() == Attr::TYPE_OBJECT)
+        part(m_world.forces().loadHeldArmy(SLArmyRef::garrison(Id), node), "SLCity::load() : SLArmy loading failed!!!");
     part(m_world.parts().load(Id, node), "SLCity::load() : the city's parts loading failed!!!");
     part(Politics->load(node), "SLCity::load() : SLCityPolitics loading failed!!!");
     const std::string flags = Attr::getStringValue(node.getStringAttribute("Flags", false), "");

@@ -351,6 +351,17 @@ bool SLCityManager::isCityPort(int cityId) const
     return city && city->isPort();
 }
 
+bool SLCityManager::hasCityBuilding(int cityId, const std::string& building) const
+{
+    return getCityById(cityId) && m_world.parts().hasBuilding(cityId, building);
+}
+
+std::wstring SLCityManager::getCityDisplayName(int cityId) const
+{
+    const SLCity* city = getCityById(cityId);
+    return city ? city->getName() : std::wstring();
+}
+
 int SLCityManager::getResidenceCity(int playerId) const
 {
     if (playerId < 0) return -1;

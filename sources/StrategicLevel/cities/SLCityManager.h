@@ -112,6 +112,8 @@ public:
     void getCitiesWeekTotals(int playerId, float& industry, float& education) const override;
     bool getCityFactor(int cityId, const std::string& key, float& value) const override;
     LuaPlus::LuaObject getCityScriptObject(int cityId) override;
+    bool hasCityBuilding(int cityId, const std::string& building) const override;
+    std::wstring getCityDisplayName(int cityId) const override;
 
 private:
     void registerLuaGlobals();

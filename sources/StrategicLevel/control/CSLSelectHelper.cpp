@@ -350,6 +350,7 @@ bool CSLSelectHelper::selectCity(SLCity* city, bool viewOnly, bool notify)
     if (!city) return false;
     if (city->getId() == m_selectedCity) return true;
     clearSelection(notify);
+    m_world.panels().updateQuestLighting();
     if (isUnderEvaluation(*city)) viewOnly = true;
     if (!m_world.input().isDebugMode() && !isMine(city->getPlayer()) && !viewOnly) return false;
     city->select();

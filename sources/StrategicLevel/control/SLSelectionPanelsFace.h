@@ -20,6 +20,8 @@ public:
     virtual void showPerson(int personId, bool viewOnly) = 0;
     /// The city page (and the element that follows the selected city) show the city.
     virtual void showCity(int cityId) = 0;
+    /// The tutorial's lighting of the interface follows the new selection.
+    virtual void updateQuestLighting() = 0;
 
     static SLSelectionPanelsFace& get();
     static void install(SLSelectionPanelsFace* face);
@@ -33,6 +35,7 @@ public:
     int getRightPanelState() const override { return rightState; }
     void showPerson(int personId, bool viewOnly) override;
     void showCity(int cityId) override;
+    void updateQuestLighting() override { record.add("updateQuestLighting"); }
 
     int middlePage = 0;
     int rightState = 0;

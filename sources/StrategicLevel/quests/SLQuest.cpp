@@ -31,6 +31,17 @@ void RunChunk(const std::string& text)
     if (ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance()) scripts->doString(text);
 }
 
+LuaPlus::LuaObject RunConditionChunk(const std::string& text)
+{
+    ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance();
+    if (!scripts) return LuaPlus::LuaObject();
+    // Every condition text shares one global name; the one left by another quest's text must not
+    // judge a text that forgot to define it.
+    scripts->getGlobals().setNil("sl_quests_check_condition");
+    scripts->doString(text);
+    return scripts->getGlobal("sl_quests_check_condition");
+}
+
 
 }  // namespace slquests
 
@@ -68,9 +79,7 @@ void SLQuest::resetScriptParams() { ScriptParams = newTable(); }
 bool SLQuest::checkCondition()
 {
     if (m_condition.empty()) return true;
-    ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance();
-    if (!scripts) return false;
-    scripts->doString(m_condition);
+    if (slquests::RunConditionChunk(m_condition).isNil()) return false;
     // A condition that fails is reported by the call and is not met: the quest goes on.
     return ScriptMgr::CallLuaGlobal("sl_quests_check_condition").isTrue();
 }

@@ -107,5 +107,8 @@ std::string EntryString(const OIP::IAttribute* entry, const char* name);
 std::string ApplyParams(const std::string& text, const OIP::IAttribute* entry);
 /// Runs a Lua text of the data as one chunk; its failure is reported by the script manager.
 void RunChunk(const std::string& text);
+/// Runs a condition text after clearing `sl_quests_check_condition`; the function the text left
+/// under that name (nil when it defined none).
+LuaPlus::LuaObject RunConditionChunk(const std::string& text);
 
 }  // namespace slquests

@@ -205,9 +205,7 @@ bool SLStrategicQuestManager::checkActivationConditions(SLQuest& quest)
     const std::string text = quest.getParam("AvailableCondition");
     if (text.empty()) return true;
     OCC::LogStream::writeLine("WARNING", "SLQuestManager::checkActivationConditions " + quest.getParam("Id"));
-    slquests::RunChunk(slquests::ApplyParams(text, quest.getDescription()));
-    ScriptMgr::ScriptManager* scripts = ScriptMgr::ScriptManager::getInstance();
-    if (!scripts || scripts->getGlobal("sl_quests_check_condition").isNil()) return true;
+    if (slquests::RunConditionChunk(slquests::ApplyParams(text, quest.getDescription())).isNil()) return true;
     return ScriptMgr::CallLuaGlobal("sl_quests_check_condition").isTrue();
 }
 

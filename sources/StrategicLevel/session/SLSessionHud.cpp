@@ -202,6 +202,13 @@ void SLSessionHud::setActiveQuestParam(const std::string& name)
     quests->updateLighting();
 }
 
+void SLSessionHud::updateQuestLighting()
+{
+    SLNullPanelsFace::updateQuestLighting();
+    SLNullSelectionPanels::updateQuestLighting();
+    if (SLStrategicQuestManager* quests = SLStrategicQuestManager::current()) quests->updateLighting();
+}
+
 void SLSessionHud::togglePause()
 {
     SLNullPanelsFace::togglePause();

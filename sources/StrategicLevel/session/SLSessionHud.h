@@ -83,6 +83,7 @@ public:
     bool isQuestGlobalParamSet(const std::string& name) const override;
     bool isActiveQuestParamSet(const std::string& name) const override;
     void setActiveQuestParam(const std::string& name) override;
+    void updateQuestLighting() override;
 
     // --- the commands' windows
     /// The local player's swap: the left army above, the right below, each named by its person or city.

@@ -118,6 +118,12 @@ class SessionPlayerGui : public SLNullPlayerGui {
 public:
     explicit SessionPlayerGui(SLControlWorld& controls) : m_controls(controls) {}
 
+    void showTextBox(const std::wstring& text) override
+    {
+        SLNullPlayerGui::showTextBox(text);
+        ShowFrontEndMsgBox(text, 0, "");
+    }
+
     void setBalanceButton(bool on) override
     {
         SLNullPlayerGui::setBalanceButton(on);

@@ -23,6 +23,7 @@
 #include "StrategicLevel/events/SLMessageManager.h"
 #include "StrategicLevel/gui/SLMiddlePanel.h"
 #include "StrategicLevel/gui/panels/CSLMainBar.h"
+#include "StrategicLevel/gui/panels/SLLeftPanel.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/files/MapObjectFiles.h"
 #include "StrategicLevel/map/files/ParamTables.h"
@@ -37,6 +38,8 @@
 #include "StrategicLevel/map/routes/SLFastPathFinder.h"
 #include "StrategicLevel/map/zones/SLZoneBorders.h"
 #include "StrategicLevel/map/zones/SLZoneMap.h"
+#include "StrategicLevel/map/zones/SLZoneMapEditor.h"
+#include "app/AppCVars.h"
 #include "StrategicLevel/players/SLPlayer.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
 #include "StrategicLevel/players/persons/SLPerson.h"
@@ -177,6 +180,17 @@ public:
     }
 };
 
+// The politics told in the game, and the left panel's political button, which follows the local player's system.
+class SessionPoliticsGui : public SLPoliticsGameGui {
+public:
+    using SLPoliticsGameGui::SLPoliticsGameGui;
+    void updateLeftPanel() override
+    {
+        SLPoliticsGameGui::updateLeftPanel();
+        if (SLLeftPanel* left = SLLeftPanel::getInstance()) left->updatePoliticalButton();
+    }
+};
+
 }  // namespace
 
 StrategicSession::StrategicSession(CStrategicLevel& level, CSceneManager* scene) : m_level(level), m_scene(scene) {}
@@ -224,6 +238,7 @@ void StrategicSession::teardown()
     if (m_politicsGui && &SLPoliticsGuiFace::get() == m_politicsGui.get()) SLPoliticsGuiFace::install(nullptr);
     m_politicsGui.reset();
     m_borders.reset();
+    m_zoneEditor.reset();
     m_map.reset();
     m_forts.reset();
     m_cityParts.reset();
@@ -330,6 +345,13 @@ bool StrategicSession::start(const OIP::IAttribute* gameParams, const std::strin
                     why);
     if (!m_map->loadHeightMap(m_campaign.heightMap, m_campaign.heightScale))
         return fail("the height map \"" + m_campaign.heightMap + "\" does not load", why);
+    // The developer start brings the map maker's tools onto the campaign map, as it does on the tactical one: the
+    // zone grid's painter over the map's rectangle, which the height map gives; hidden until switched on, reached
+    // from Lua.
+    if (cvars::d_existHackHotKey && cvars::d_existHackHotKey->getBool()) {
+        m_zoneEditor = std::make_unique<SLZoneMapEditor>(m_scene);
+        m_zoneEditor->attach(&zones, Vector3(0.0f, 0.0f, -m_map->getDepth()), Vector3(m_map->getWidth(), 0.0f, 0.0f));
+    }
     if (!checkLayerFile(m_campaign.landLayer, reason) || !checkLayerFile(m_campaign.seaLayer, reason)) return fail(reason, why);
     const CStrategicHeightMap& heights = m_map->getHeightMap();
     auto passability = std::make_unique<CStrategicPassabilityMap>();
@@ -356,7 +378,7 @@ bool StrategicSession::start(const OIP::IAttribute* gameParams, const std::strin
     if (m_players->getPlayerCount() == 0)
         return fail("the campaign's players table \"Players" + m_campaign.tableSuffix + "\" holds no player", why);
     // Each player's political system, before the players start and take its bonus; told in the game's messages and boxes.
-    m_politicsGui = std::make_unique<SLPoliticsGameGui>(m_cityWorld);
+    m_politicsGui = std::make_unique<SessionPoliticsGui>(m_cityWorld);
     SLPoliticsGuiFace::install(m_politicsGui.get());
     m_politics = std::make_unique<SLPoliticsManager>(m_cityWorld, gameParams);
     m_politics->createSystems();
@@ -394,6 +416,8 @@ bool StrategicSession::start(const OIP::IAttribute* gameParams, const std::strin
     SLMovableGameObject::setScene(m_scene);
     m_persons = std::make_unique<SLPersonManager>(gameParams);
     m_armies = std::make_unique<SLArmiesManager>(gameParams);
+    // A person's army and a city's garrison are saved in the person's and the city's own nodes.
+    m_armies->setHoldersKeepArmies(true);
     m_battleWorld = std::make_unique<SLLiveBattleWorld>(&m_level);
     m_battles = std::make_unique<CBattleManager>(*m_battleWorld, gameParams);
     SLBattlesFace::install(m_battles.get());
@@ -918,6 +942,8 @@ bool StrategicSession::load(const AttrHolder& root)
     part(m_random.load(node), "ERROR", "the save has no random numbers");
     part(!m_relations || m_relations->load(node), "WARNING", "the save has no \"CRelationsManager\"");
     part(m_players->load(node), "ERROR", "the players do not load");
+    // The armies go, and the squads' prices come back, before the cities and the persons bring their armies.
+    if (m_armies) m_armies->beginLoad(node);
     part(m_cities->load(node), "WARNING", "the cities do not load");
     part(!m_persons || m_persons->load(node), "WARNING", "the persons do not load");
     part(!m_armies || m_armies->load(node), "WARNING", "the armies do not load");

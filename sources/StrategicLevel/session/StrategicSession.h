@@ -21,6 +21,7 @@ class CSceneManager;
 class CPolyLineRenderObject;
 class CRenderObject;
 class CStrategicMap;
+class SLZoneMapEditor;
 class CStrategicLevelSC;
 class SLDiplomacyGuiFace;
 class SLPoliticsGuiFace;
@@ -217,6 +218,8 @@ public:
     CStrategicLevel& getLevel() { return m_level; }
     SLPlayersManager* getPlayers() const { return m_players.get(); }
     CStrategicMap* getMap() const { return m_map.get(); }
+    /// The zone grid's painter of the developer start; null in a player's game.
+    SLZoneMapEditor* getZoneMapEditor() const { return m_zoneEditor.get(); }
     SLCityManager* getCities() const { return m_cities.get(); }
     SLZoneBorders* getBorders() const { return m_borders.get(); }
     SLFastPathFinder* getRoutes() const { return m_routes.get(); }
@@ -302,6 +305,7 @@ private:
     std::unique_ptr<SLCityPartsFace> m_cityBoxes;  ///< the cities' boxes on the screen, under the parts
     std::unique_ptr<SLCityParts> m_cityParts;
     std::unique_ptr<CStrategicMap> m_map;
+    std::unique_ptr<SLZoneMapEditor> m_zoneEditor;  ///< before the map it paints goes
     std::unique_ptr<SLZoneBorders> m_borders;
     std::unique_ptr<CRelationsManager> m_relations;
     std::unique_ptr<SLWorldPolicy> m_worldPolicy;

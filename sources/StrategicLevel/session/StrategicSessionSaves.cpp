@@ -294,12 +294,15 @@ std::string missingArmies(const AttrHolder& session)
     const AttrHolder question = level ? level.getObjectAttribute("Question", false) : AttrHolder();
     if (!question) return std::string();
     const AttrHolder armies = session.getObjectAttribute("SLArmies", false);
+    const AttrHolder persons = session.getObjectAttribute("SLPersonManager", false);
     const bool onACity = savedInt(question, "City", -1) >= 0;
     for (const char* side : {"Attacker", "Target"}) {
         const int person = savedInt(question, side, -1);
         if (person < 0 || (onACity && side != std::string("Attacker"))) continue;
         const std::string holder = "Person_" + std::to_string(person);
-        const AttrHolder entry = armies ? armies.getObjectAttribute(holder, false) : AttrHolder();
+        // The person's own node holds his army; an earlier save held it among the armies'.
+        AttrHolder entry = persons ? persons.getObjectAttribute(holder, false) : AttrHolder();
+        if (!entry || !entry.getObjectAttribute("Army", false)) entry = armies ? armies.getObjectAttribute(holder, false) : AttrHolder();
         const AttrHolder army = entry ? entry.getObjectAttribute("Army", false) : AttrHolder();
         const AttrHolder squads = army ? army.getObjectAttribute("ArmySquads", false) : AttrHolder();
         if (!squads || squads.getAttributeCount() == 0)
@@ -552,7 +555,7 @@ uint64_t StrategicSession::stateHash() const
     const AttrHolder node = AttrHolder::createObject("State");
     if (m_players) m_players->store(node);
     if (m_cities) m_cities->store(node);
-    if (m_armies) m_armies->store(node);
+    if (m_armies) m_armies->store(node, true);  // the persons are not in the hash: their armies are
     if (m_relations) m_relations->save(node);
     uint64_t hash = 14695981039346656037ull;
     hashTree(node, hash);

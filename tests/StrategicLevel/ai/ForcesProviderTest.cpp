@@ -8,6 +8,9 @@
 #include "StrategicLevel/armies/SLSquad.h"
 #include "StrategicLevel/armies/SLSquadParams.h"
 #include "StrategicLevel/cities/SLCity.h"
+#include "StrategicLevel/cities/parts/SLCityParts.h"
+#include "StrategicLevel/cities/parts/SLLocalConstructionStack.h"
+#include "StrategicLevel/players/economy/SLBudget.h"
 #include "StrategicLevel/players/SLPlayer.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
 #include "StrategicLevel/players/persons/SLPerson.h"
@@ -248,5 +251,78 @@ TEST(SLForcesProviderAI, AFullGarrisonSwapsOneSquadOfItsLargestSurplusForADearer
         EXPECT_EQ(countOf(garrison, "armour"), c.tanks + (c.replaced ? 1 : 0)) << c.strategy << " " << c.riflemen << " " << c.tanks;
         const bool logged = log.text().find("SLOperations#replaceArchaicSquads\tOldSquad\trifleman_ussr\t\tNewSquad\ttank_medium\tSLCity#Zarin") != std::string::npos;
         EXPECT_EQ(logged, c.replaced) << log.text();
+    }
+}
+
+// One weekly call orders at most three squads of a kind, however many the template lacks, and no more than it lacks.
+TEST(SLForcesProviderAI, ADaysOrdersAreAtMostThreeSquadsOfAKindAndNeverMoreThanLack)
+{
+    Provider p;
+    p.setStrategy(stPeace);
+    p.player.addResource(resIndustry, 1000000.0f, biSquads);
+    p.player.addResource(resScience, 1000000.0f, biSquads);
+    const auto queued = [&] {
+        size_t n = 0;
+        for (int id : p.player.getCities())
+            if (const SLLocalConstructionStack* stack = SLCityParts::getInstance()->getConstructionStack(id)) n += stack->getSquadQueries().size();
+        return n;
+    };
+    struct Case {
+        int riflemenInZarin;
+        size_t ordered;
+    } cases[] = {
+        {0, 3},   // 28 lacking: three
+        {26, 2},  // two lacking: two
+        {28, 0},  // none lacking
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.riflemenInZarin);
+        for (int id : p.player.getCities()) {
+            p.army(SLArmyRef::garrison(id), id == p.zarin.getId() ? c.riflemenInZarin : 0);
+            if (SLLocalConstructionStack* stack = SLCityParts::getInstance()->getConstructionStack(id)) stack->clear();
+        }
+        std::map<std::string, int> need;
+        p.forces.computeSquadsToBuild(need);
+        ASSERT_EQ(need.count("infantry") ? need["infantry"] : 0, 28 - c.riflemenInZarin);
+        LogCapture log;
+        p.forces.addSquadsToConstruction();
+        EXPECT_EQ(queued(), c.ordered);
+        size_t lines = 0;
+        for (size_t at = log.text().find("SLOperations#addSquadsToConstruction"); at != std::string::npos;
+             at = log.text().find("SLOperations#addSquadsToConstruction", at + 1))
+            ++lines;
+        EXPECT_EQ(lines, c.ordered) << log.text();
+    }
+}
+
+// A city whose garrison is full finds room in its own built works while they have some: the squads go from the city
+// into its works; with its works full it finds no place, and only a person sent to take squads away is left.
+TEST(SLForcesProviderAI, AFullCitySendsItsSquadsIntoItsOwnWorksWhileTheyHaveRoom)
+{
+    for (const bool worksFull : {false, true}) {
+        SCOPED_TRACE(worksFull ? "the works full" : "room in the works");
+        Provider p;
+        const int zarin = p.zarin.getId();
+        ASSERT_TRUE(SLFortificationsFace::get().hasFortification(zarin));
+        SLCityParts::getInstance()->getConstructionStack(zarin)->clear();
+        const auto fill = [&](const SLArmyRef& ref) {
+            SLArmy& a = p.army(ref, 0, 0, 10);
+            while (a.getSquadCount() < a.getEffectiveLimit() && a.createSquad("rifleman_ussr")) {}
+            return a.getSquadCount();
+        };
+        ASSERT_GT(fill(SLArmyRef::garrison(zarin)), 0);
+        ASSERT_EQ(SLCityParts::getInstance()->getConstructionStack(zarin)->getFreeGarrisonPlaces(), 0);
+        SLCityPartsFace::get().completeFortification(zarin);
+        ASSERT_TRUE(SLFortificationsFace::get().isBuilt(zarin));
+        if (worksFull) fill(SLArmyRef::fortification(zarin));
+        else p.army(SLArmyRef::fortification(zarin), 0, 0, 10);
+        p.army(SLArmyRef::person(p.general.getId()), 0);
+        std::multimap<int, int> list{{1, zarin}};
+        LogCapture log;
+        EXPECT_TRUE(p.forces.redeploySquadsFromCity(p.zarin, list));
+        const bool intoWorks = log.contains("SLOperations#redeploySquadsFromCity\tsrcCity\tZarin\tdestCity\tZarin");
+        EXPECT_EQ(intoWorks, !worksFull) << log.text();
+        EXPECT_EQ(p.ai.getWarAI().findTask("Zarin-Zarin", ttForcesRedeployment) != nullptr, !worksFull);
+        EXPECT_EQ(list.empty(), !worksFull);
     }
 }

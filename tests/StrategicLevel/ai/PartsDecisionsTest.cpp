@@ -429,3 +429,102 @@ TEST(SLPlayerAI, TheInfluencePointIsOnTheRingAroundTheCityWhoseCircleHoldsTheMos
         EXPECT_EQ(back, start + Vector3(1.0f, 0.0f, 0.0f));
     }
 }
+
+// A hire takes an affordable person for the player, pays his price out of the persons' education and, when no
+// person of the player is specialised in the profession the hire was for, specialises him in it; a player at its
+// limit of persons hires nobody.
+TEST(SLPlayerAI, AHireTakesAnAffordablePersonPaysHisPriceAndSpecialisesHimUnlessAnotherIs)
+{
+    aitest::QuietParts quiet;
+    aitest::NorthmarkCampaign campaign("personnel_hiring");
+    ASSERT_NE(campaign.level, nullptr) << campaign.why;
+    SLPlayersManager& players = *SLPlayersManager::getInstance();
+    const int borovia = players.getPlayerIdByName("Borovia");
+    SLPlayer& player = *players.getPlayer(borovia);
+    SLPlayerAI& ai = campaign.ai(borovia);
+    const size_t before = player.getPersons().size();
+    ASSERT_GT(before, 0u);
+    player.addResource(resScience, 1.0e6f, biPersons);
+    LogCapture log;
+    {
+        CVarOverride most("ai_slMaxHiredPersons", std::to_string(before).c_str());
+        ai.hirePerson();
+        EXPECT_EQ(player.getPersons().size(), before) << "the player holds as many persons as it may";
+        EXPECT_EQ(decisionLinesOf(log, "SLOperations#hirePerson"), 0u);
+    }
+    CVarOverride more("ai_slMaxHiredPersons", std::to_string(before + 5).c_str());
+    const float money = player.getResource(resScience, biPersons);
+    ai.hirePerson();
+    ASSERT_EQ(player.getPersons().size(), before + 1);
+    SLPerson* hired = slai::person(player.getPersons().back());
+    ASSERT_NE(hired, nullptr);
+    EXPECT_TRUE(hired->isInGame());
+    EXPECT_NEAR(player.getResource(resScience, biPersons), money - hired->getHiringCost(&player), 1.0f);
+    ASSERT_EQ(decisionLinesOf(log, "SLOperations#hirePerson\tPerson\t" + hired->getKey() + "\tProfession\t"), 1u) << log.text();
+    std::string profession;
+    for (const LogCapture::Entry& e : log.entries())
+        if (const size_t at = e.text.find("\tProfession\t"); at != std::string::npos && e.text.find("hirePerson") != std::string::npos)
+            profession = e.text.substr(at + 12);
+    // The specialisation is the abilities' to take: a profession the hired person lacks is refused there.
+    if (profession != "NotSpecialized")
+        EXPECT_EQ(hired->getAbilities().getMainProfessionName(true), hired->getAbilities().hasProfession(profession) ? profession : "");
+}
+
+// A person whose highest profession nobody of his player is specialised in is specialised in it, and his other
+// professions stop sharing his experience until he holds its key skill; then they share it again. A quest person is
+// left as he is.
+TEST(SLPlayerAI, APersonsDevelopmentSpecialisesHimInHisBestProfessionUntilHeHoldsItsKeySkill)
+{
+    aitest::QuietParts quiet;
+    CVarOverride professions("ai_slPersonMaxProfessions", "6");
+    CVarOverride skills("ai_slPersonSkillMax", "6");
+    CVarOverride levels("ai_slPersonMaxLevel", "10");
+    aitest::NorthmarkCampaign campaign("personnel_development");
+    ASSERT_NE(campaign.level, nullptr) << campaign.why;
+    SLPlayersManager& players = *SLPlayersManager::getInstance();
+    const int borovia = players.getPlayerIdByName("Borovia");
+    SLPlayer& player = *players.getPlayer(borovia);
+    SLPlayerAI* ai = &campaign.ai(borovia);
+    SLPerson* person = nullptr;
+    std::string best;
+    // A free person of the campaign, hired by Borovia, whose best profession no person of Borovia is specialised in.
+    for (SLPerson* p : SLPersonManager::getInstance()->getPersons()) {
+        if (person || !p || p->isInGame() || p->isDead() || p->isForQuest()) continue;
+        SLPersonAbilities& a = p->getAbilities();
+        if (!a.getMainProfessionName(true).empty() || a.getProfessions().empty()) continue;
+        if (a.getMainProfessionName(false).empty()) a.setProfessionLevel(a.getProfessions().front().name, 1);
+        const std::string main = a.getMainProfessionName(false);
+        if (main.empty() || ai->hasSpecialist(main) || a.getKeySkill(main)) continue;
+        player.hirePerson(p, SLCityManager::getInstance()->getCity("Zarin")->getPos());
+        if (p->isInGame()) person = p, best = main;
+    }
+    ASSERT_NE(person, nullptr) << "no person of the campaign to specialise";
+    person->setFlag(SLPerson::FlagCanUpgrade, false);
+    SLPersonAbilities& abilities = person->getAbilities();
+    for (const char* other : {"Spy", "General", "Leader"})
+        if (!abilities.hasProfession(other) && abilities.getProfessions().size() < 2) abilities.addProfession(other);
+    ASSERT_GE(abilities.getProfessions().size(), 2u);
+    const auto othersShare = [&] {
+        bool all = true;
+        for (const SLProfession& p : abilities.getProfessions())
+            if (p.name != best) all = all && p.expEnabled;
+        return all;
+    };
+
+    person->setFlag(SLPerson::FlagQuestPerson, true);
+    ai->developPersonSkills(*person);
+    EXPECT_EQ(abilities.getMainProfessionName(true), "") << "a quest person is not developed";
+    person->setFlag(SLPerson::FlagQuestPerson, false);
+
+    ai->developPersonSkills(*person);
+    EXPECT_EQ(abilities.getMainProfessionName(true), best);
+    EXPECT_TRUE(ai->hasSpecialist(best));
+    EXPECT_FALSE(othersShare()) << "without the key skill the others gather nothing of his experience";
+    // The key skill: the development's own choice of a first skill, or the test's.
+    const std::string key = abilities.getKeySkillName(best);
+    ASSERT_FALSE(key.empty());
+    if (!abilities.getKeySkill(best)) abilities.addSkill(best, key);
+    ASSERT_NE(abilities.getKeySkill(best), nullptr);
+    ai->developPersonSkills(*person);
+    EXPECT_TRUE(othersShare()) << "the key skill lets every profession share his experience again";
+}

@@ -16,6 +16,8 @@
 #include "support/LogCapture.h"
 #include "engine/command/CommandBlocks.h"
 #include "StrategicLevel/battles/CBattleManager.h"
+#include "StrategicLevel/battles/SLLiveBattleWorld.h"
+#include "StrategicLevel/cities/faces/SLCityPartsFace.h"
 #include "StrategicLevel/players/economy/SLBudget.h"
 
 #include <gtest/gtest.h>
@@ -321,19 +323,33 @@ TEST(SLWarAI, ALoadedTaskGoesBackToThePersonWhoCarriedIt)
     b.war.addTask("Saltreach", ttAttackCity);  // carried by nobody
     const AttrHolder node = AttrHolder::createObject("PlayerAI");
     b.war.store(node);
+    const AttrHolder carried = node.getObjectAttribute("PlayerWarAI", false).getObjectAttribute("Tasks", false)
+                                   .getObjectAttribute("Tasks_0", false).getObjectAttribute("Task_0", false);
+    ASSERT_TRUE(carried);
+    EXPECT_FALSE(carried.getAttribute("PersonId")) << "the carrier names his task in his own save";
+    // An older save names the carrier in the task: he gets it back once the persons are loaded.
+    carried.getIntAttribute("PersonId", true)->setValue(b.general.getId());
     ASSERT_TRUE(b.war.load(node));
     EXPECT_EQ(b.general.getTaskAI(), nullptr) << "the old task is let go before it is deleted";
     b.campaign.session->getPlayerAIs()->relinkTasks();
     ASSERT_NE(b.general.getTaskAI(), nullptr);
     EXPECT_EQ(b.general.getTaskAI(), b.war.findTask("Draven", ttAttackCity));
     EXPECT_NE(b.war.findTask("Saltreach", ttAttackCity), nullptr);
-    // A whole session's save and load give the general his task back.
+    // A whole session's save and load give the general his task back, through his own node.
     const AttrHolder save = AttrHolder::createObject("root");
     b.campaign.session->store(save);
+    const AttrHolder person = save.getObjectAttribute("StrategicSession", false).getObjectAttribute("SLPersonManager", false)
+                                  .getObjectAttribute("Person_" + std::to_string(b.general.getId()), false);
+    ASSERT_TRUE(person);
+    const AttrHolder task = person.getObjectAttribute("TaskAI", false);
+    ASSERT_TRUE(task);
+    EXPECT_EQ(Attr::getStringValue(task.getStringAttribute("Name", false), ""), "Draven");
+    EXPECT_EQ(task.getIntAttribute("Type", false)->getValue(), int(ttAttackCity));
     b.general.setTaskAI(nullptr);
     ASSERT_TRUE(b.campaign.session->load(save));
     ASSERT_NE(b.general.getTaskAI(), nullptr);
     EXPECT_EQ(b.general.getTaskAI()->name, "Draven");
+    EXPECT_EQ(b.general.getTaskAI(), b.war.findTask("Draven", ttAttackCity));
 }
 
 TEST(SLWarAI, AnEnemyInOurLandIsMetByTheNearestStrongEnoughDefender)
@@ -416,4 +432,54 @@ TEST(SLWarAI, AGuardingGeneralInReachAttacksAnIntruderAtOnce)
     const int battles = b.campaign.session->getBattles()->getBattleNumber();
     EXPECT_TRUE(b.war.interceptAlien(&alien));
     EXPECT_GT(b.campaign.session->getBattles()->getBattleNumber(), battles) << "the battle is fought";
+}
+
+// The squads a person draws into a battle: his own, his owner's garrisons he stands near, and his owner's built works
+// near him or whose battle ring he stands in; works not yet built draw nobody in, and a person without an army
+// draws in nothing at all.
+TEST(SLLiveBattleWorld, APersonsReachTakesInHisOwnersGarrisonsAndBuiltWorksNearHimAndNothingWithoutAnArmy)
+{
+    Borovia b;
+    SLLiveBattleWorld world;
+    const int zarin = b.zarin.getId();
+    SLArmy& own = b.armyOf(SLArmyRef::person(b.general.getId()), 2);
+    SLArmy& garrison = b.armyOf(SLArmyRef::garrison(zarin), 3);
+    const auto reachOf = [&](const SLPerson& person) {
+        SLArmySquads out;
+        world.collectSquadsInReachOfPerson(person.getId(), out);
+        return out;
+    };
+    const auto holdsAll = [](const SLArmySquads& reach, const SLArmy& army) {
+        bool all = !army.getSquads().getGroup(0).empty();
+        for (const SLSquad* s : army.getSquads().getGroup(0)) all = all && reach.contains(s);
+        return all;
+    };
+    const int radius = b.general.getMaxArmyRadius();
+    ASSERT_GT(radius, 0);
+    b.general.placeAt(b.zarin.getPos());
+    EXPECT_TRUE(holdsAll(reachOf(b.general), own));
+    EXPECT_TRUE(holdsAll(reachOf(b.general), garrison)) << "the garrison of the city he stands in";
+    b.general.placeAt(b.zarin.getPos() + Vector3(float(radius) + 1.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(holdsAll(reachOf(b.general), own));
+    EXPECT_FALSE(holdsAll(reachOf(b.general), garrison)) << "a garrison out of his reach";
+
+    // Zarin's works: none while they are not built, all once they are and he stands by them.
+    SLFortificationsFace& forts = SLFortificationsFace::get();
+    ASSERT_TRUE(forts.hasFortification(zarin));
+    SLArmy& works = b.armyOf(SLArmyRef::fortification(zarin), 2);
+    b.general.placeAt(forts.getPos(zarin));
+    if (forts.getDaysLeft(zarin) != 0) {
+        EXPECT_FALSE(holdsAll(reachOf(b.general), works)) << "works not built";
+        SLCityPartsFace::get().completeFortification(zarin);
+    }
+    ASSERT_EQ(forts.getDaysLeft(zarin), 0);
+    EXPECT_TRUE(holdsAll(reachOf(b.general), works));
+
+    // A person of the player's without an army, at the same place: nothing.
+    SLPerson* unarmed = nullptr;
+    for (int id : b.player.getPersons())
+        if (SLPerson* p = slai::person(id); p && p->isInGame() && !SLForcesFace::get().hasArmy(SLArmyRef::person(id))) unarmed = p;
+    ASSERT_NE(unarmed, nullptr);
+    unarmed->placeAt(forts.getPos(zarin));
+    EXPECT_TRUE(reachOf(*unarmed).getGroup(0).empty());
 }

@@ -2,6 +2,7 @@
 // player, and the agents and timers of the day-process queue.
 #include "CitiesFixture.h"
 
+#include "StrategicLevel/players/windows/SLShellFace.h"
 #include "core/io/DataChunk.h"
 #include "engine/script/ScriptManager.h"
 #include "support/CVarOverride.h"
@@ -143,8 +144,16 @@ TEST(SLCityCommands, AgentsAreOnePerPlayerAndRunTheirHookWhileTheirPlayerLives)
     EXPECT_FALSE(city.hasAgent(1));
     city.addTimer(new SLCityTimerCmd("Purge", 0, 5, "", LuaPlus::LuaObject()));
     city.removeAgent(0);
-    city.addAgent(0);  // refused while a purge runs
+    SLNullShell shell;
+    SLShellFace::install(&shell);
+    city.addAgent(2);  // refused while a purge runs, and not the local player's: nothing is said
+    EXPECT_EQ(shell.record.total(), 0u);
+    city.addAgent(0);  // refused; the local player reads which city
+    SLShellFace::install(nullptr);
     EXPECT_FALSE(city.hasAgent(-1));
+    ASSERT_EQ(shell.record.lines().size(), 1u);
+    EXPECT_EQ(shell.record.lines().front(), "showMessageBoxHT IDS_MSG_OnAgentHiringFailed city|" + WStringToString(city.getName()));
+    EXPECT_FALSE(city.getName().empty());
 }
 
 TEST(SLCityCommands, TimersCountTheirDaysCallTheirFunctionOnceAndKeepEverythingInASave)

@@ -441,9 +441,17 @@ TEST_F(ShippedCampaign, SelectionStepsThroughThePlayersCitiesAndForeignCitiesAre
     CSLSelectHelper& selection = *CSLSelectHelper::getInstance();
     const std::vector<std::string>& names = me->getCityNames();
     ASSERT_GE(names.size(), 2u);
+    panels->record.clear();
     EXPECT_FALSE(selection.selectCity(city("Ulmgrad"), false, false));
     EXPECT_FALSE(selection.isCitySelected());
+    // Even a refused city moves the tutorial's lighting on: the old selection has gone.
+    EXPECT_TRUE(panels->record.has("updateQuestLighting"));
+    panels->record.clear();
     ASSERT_TRUE(selection.selectCity(city(names.back()), false, false));
+    EXPECT_TRUE(panels->record.has("updateQuestLighting"));
+    panels->record.clear();
+    ASSERT_TRUE(selection.selectCity(city(names.back()), false, false));
+    EXPECT_FALSE(panels->record.has("updateQuestLighting")) << "the city selected already changes nothing";
     EXPECT_EQ(panels->rightState, 2);
     EXPECT_EQ(selection.selectNeighbourCity(1), city(names.front()));
     EXPECT_EQ(selection.selectNeighbourCity(2), city(names.back()));

@@ -232,3 +232,36 @@ TEST(SLDiplomacyPrompts, InTheTutorialOnlyTheAllianceTheQuestNamesIsAskedAndItIs
     EXPECT_EQ(box.rfind("showMessageBox 1 ", 0), 0u) << box;
     EXPECT_EQ(box.substr(box.find("MsgBox/Yes|")), "MsgBox/Yes|sl_diplomacy_sign_pact(\"Corva\", 2)");
 }
+
+// A peace the target takes although one of its allies refuses it: the followers' line names the allies who follow the
+// target into the peace, never the one who refused.
+TEST(SLDiplomacyPrompts, APeacesFollowersLineLeavesOutTheTargetsAllyWhoRefuses)
+{
+    PromptsWorld w;
+    for (const char* key : {"IDS_MSG_OnMyPlayerSignPeacePactConfirmation_1", "IDS_MSG_OnMyPlayerSignPeacePactConfirmation_2",
+                            "IDS_MSG_OnMyPlayerSignPeacePactConfirmation_3", "IDS_MSG_OnMyPlayerSignPeacePactConfirmation_4"})
+        globalSpecStrings().setText(key, StringToWString(key) + L"[%arg1%]", true);
+    w.setStrengths({10, 10, 10, 10});
+    for (int enemy : {kBorea, kCorva, kDunmar}) w.relations->setMutualRelationType(kAlba, enemy, SLRelationsFace::Opponents, 0);
+    w.relations->setMutualRelationType(kBorea, kCorva, SLRelationsFace::Allies, 0);
+    w.relations->setMutualRelationType(kBorea, kDunmar, SLRelationsFace::Allies, 0);
+    w.relations->setMutualRelationType(kCorva, kDunmar, SLRelationsFace::Allies, 0);
+    const auto factor = [](SLDiplomacy& diplomacy, const char* value) {
+        const AttrHolder node = AttrHolder::createObject("Player");
+        node.getObjectAttribute("Diplomacy", true).getStringAttribute("RandFactors", true)->setValue(std::string("PeaceOffer_0 ") + value + " ");
+        ASSERT_TRUE(diplomacy.load(node));
+    };
+    factor(w.of(kBorea), "0.000000");
+    factor(w.of(kCorva), "0.000000");
+    factor(w.of(kDunmar), "0.990000");  // Dunmar will not have the peace
+    w.refresh();
+    w.prompts.confirmPeace(w.player(kBorea).getNationKey());
+    EXPECT_EQ(w.prompts.targetSideRefusers(), std::vector<int>{kDunmar});
+    std::string box;
+    for (auto it = w.gui.record.lines().rbegin(); it != w.gui.record.lines().rend() && box.empty(); ++it)
+        if (it->rfind("showMessageBox 1 ", 0) == 0) box = *it;
+    ASSERT_FALSE(box.empty()) << "the peace was not asked for";
+    const std::string corva = WStringToString(w.player(kCorva).getName()), dunmar = WStringToString(w.player(kDunmar).getName());
+    EXPECT_NE(box.find("IDS_MSG_OnMyPlayerSignPeacePactConfirmation_2[" + corva + "]"), std::string::npos) << box;
+    EXPECT_EQ(box.find(dunmar), std::string::npos) << box;
+}

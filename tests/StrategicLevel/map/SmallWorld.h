@@ -9,12 +9,14 @@
 #include "StrategicLevel/ParamsTree.h"
 #include "StrategicMapMaker.h"
 #include "core/config/CVar.h"
+#include "core/text/StringUtils.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unistd.h>
 
@@ -52,8 +54,11 @@ public:
     std::string getCityNationKey(int id) const override { return valid(id) ? m_map.cities[size_t(id)].plan.nation : std::string(); }
     std::string getCityZoneId(int id) const override { return valid(id) ? m_map.cities[size_t(id)].zoneId : std::string(); }
     bool isCityPort(int id) const override { return valid(id) && m_map.cities[size_t(id)].plan.port; }
+    bool hasCityBuilding(int id, const std::string& building) const override { return buildings.count({id, building}) > 0; }
+    std::wstring getCityDisplayName(int id) const override { return StringToWString(getCityName(id)); }
 
     std::map<int, int> owners;
+    std::set<std::pair<int, std::string>> buildings;  ///< (city, building) finished
 
 private:
     bool valid(int id) const { return id >= 0 && size_t(id) < m_map.cities.size(); }

@@ -11,6 +11,7 @@
 #include "StrategicLevel/players/persons/SLPersonAbilities.h"
 #include "StrategicLevel/players/persons/SLPersonManager.h"
 #include "StrategicLevel/players/windows/SLShellFace.h"
+#include "support/GameTexts.h"
 #include "StrategicLevel/map/SmallWorld.h"
 #include "StrategicLevel/players/PersonWorld.h"
 #include "core/config/CoreCVars.h"
@@ -90,7 +91,7 @@ TEST(SLPersonManager, OffersForHireByAgeAppearanceAndStateAndLetsFreePersonsDieO
     EXPECT_FALSE(w.person("Marshal").isDead());  // no death date: never dies of age
     EXPECT_FALSE(w.person("Watcher").isDead());
     EXPECT_EQ(w.persons->takeDeathMessages().size(), 1u);
-    EXPECT_TRUE(log.contains("SLOperations#setPersonDead\tSLPerson#Old", "MESSAGE"));
+    EXPECT_TRUE(log.contains("Level#SL\tDay#0\tSubType#Common\tSLOperations#setPersonDead\tSLPerson#Old", "MESSAGE")) << log.text();
     EXPECT_TRUE(log.contains("SLOperations#setPersonDeadSelf\tSLPerson#Old", "MESSAGE"));
     w.person("Old").backToLife();
     EXPECT_FALSE(w.person("Old").isDead());
@@ -433,6 +434,58 @@ TEST(SLPerson, AVoyageBySeaLandsInThePortOverTheWater)
     EXPECT_FALSE(marshal.moveToCityBySea(w.city("Southa")));
 }
 
+// A fleet that lands in a foreign, unallied port with a naval base, which no land route would have reached, loses
+// three tenths of its squads (rounded down) under the base's guns, and the local player is told with the port's name.
+TEST(SLSeaTravel, ANavalBaseSinksPartOfAnArmyThatLandsUnderItsGuns)
+{
+    testsupport::GameTexts texts;
+    ASSERT_TRUE(texts.loaded);
+    struct Forces : SLNullForces, SLNullArmies {
+        Forces() { SLForcesFace::install(this), SLArmiesFace::install(this); }
+        ~Forces() override { SLForcesFace::install(nullptr), SLArmiesFace::install(nullptr); }
+        int getSquadCount(const SLArmyRef& army) const override { return army.kind == SLArmyRef::Person ? squads : 0; }
+        int loseRandomSquads(int /*personId*/, float share) override
+        {
+            const int lost = int(float(squads) * share);
+            squads -= lost;
+            return lost;
+        }
+        int squads = 0;
+    };
+    const struct {
+        const char* what;
+        int relation;
+        bool navalBase;
+        int squads;
+        int left;
+        bool told;
+    } cases[] = {
+        {"an enemy's naval base", SLRelationsFace::Opponents, true, 10, 7, true},
+        {"an enemy's naval base, three squads: none is lost", SLRelationsFace::Opponents, true, 3, 3, true},
+        {"an enemy's port without one", SLRelationsFace::Opponents, false, 10, 10, false},
+        {"an ally's naval base", SLRelationsFace::Allies, true, 10, 10, false},
+        {"no squads", SLRelationsFace::Opponents, true, 0, 0, false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        PersonWorld w;
+        Gui gui;
+        Forces forces;
+        forces.squads = row.squads;
+        w.relations.both(0, 1, row.relation);
+        const int portb = w.city("Portb");
+        ASSERT_EQ(w.world.cities.getCityOwner(portb), 1);
+        if (row.navalBase) w.world.cities.buildings.insert({portb, "NavalBase"});
+        SLPerson& scout = w.put("Scout", 0, w.cityPos("Northb"));
+        ASSERT_TRUE(scout.canReachCity(portb));
+        w.walk(scout, 4000);
+        ASSERT_EQ(scout.getZoneCityId(), portb);
+        EXPECT_EQ(forces.squads, row.left);
+        EXPECT_EQ(gui.record.has("showTextBox "), row.told);
+        if (row.told) EXPECT_TRUE(gui.record.has("showTextBox The guns of the naval base of Portb fired")) << gui.record.lines().back();
+    }
+}
+
 TEST(SLSeaTravel, TheNearestPortIsTheClosestOneTheLandRouteReaches)
 {
     PersonWorld w;
@@ -651,13 +704,23 @@ TEST(SLPerson, AlarmsTheLandsOwnerEveryFortiethStepAndGainsExperienceEverySevent
     EXPECT_TRUE(ai.record.has("onForeignPerson 1 " + std::to_string(scout.getId())));
     SLPlayerAIFace::install(nullptr);
 
+    // The person window hears of every day, so it shows the day's experience and reload days.
+    struct Windows : SLNullPlayerGui {
+        void refreshPersonWindow(int personId) override { refreshed.push_back(personId); }
+        std::vector<int> refreshed;
+    } windows;
+    SLPlayerGuiFace::install(&windows);
     const int before = envoy.getAbilities().getExperience();
     for (int day = 1; day <= 14; ++day) envoy.dailyUpdate(day);
     EXPECT_EQ(envoy.getAbilities().getExperience(), before + 20);
+    EXPECT_EQ(windows.refreshed, std::vector<int>(14, envoy.getId()));
     // Out of play nothing happens by day.
     envoy.removeFromGame();
+    windows.refreshed.clear();
     envoy.dailyUpdate(21);
+    SLPlayerGuiFace::install(nullptr);
     EXPECT_EQ(envoy.getAbilities().getExperience(), before + 20);
+    EXPECT_TRUE(windows.refreshed.empty());
     EXPECT_EQ(envoy.getFish(), nullptr);
 }
 

@@ -180,6 +180,30 @@ TEST_F(QuestManager, TheRandomPoolWaitsForItsPeriodAndTakesItsQuestsBack)
     EXPECT_EQ(world.ui.count("playEventSound Random true"), 1u);
 }
 
+TEST_F(QuestManager, AnAvailabilityTextThatDefinesNoFunctionLeavesTheQuestAvailable)
+{
+    ParamsTree own{R"xml(
+<object name="Quests">
+  <object name="Alvenia_Shut">
+    <string name="Type" value="Historic"/>
+    <string name="Date" value="1910.05.03"/>
+    <string name="AvailableCondition" value="sl_quests_check_condition = function() return false end"/>
+  </object>
+  <object name="Alvenia_Open">
+    <string name="Type" value="Historic"/>
+    <string name="Date" value="1910.05.03"/>
+    <string name="AvailableCondition" value="quest_open_looked = true"/>
+  </object>
+</object>)xml"};
+    SLStrategicQuestManager quests(own.root(), "Alvenia");
+    const OIP::IAttribute* table = own.root()->findChild("Quests");
+    SLHistoricQuest shut(table->findChild("Alvenia_Shut"));
+    SLHistoricQuest open(table->findChild("Alvenia_Open"));
+    EXPECT_FALSE(quests.checkActivationConditions(shut));
+    EXPECT_TRUE(quests.checkActivationConditions(open)) << "not judged by the closed quest's function";
+    EXPECT_TRUE(world.truth("quest_open_looked"));
+}
+
 TEST_F(QuestManager, NothingRunsWhileQuestsAreOffOrTheComputerPlaysForThePlayer)
 {
     CVarOverride off("sl_quest_disable", "true");

@@ -43,6 +43,10 @@ const char* const kQuests = R"xml(
   <object name="Bare">
     <string name="Type" value="Random"/>
   </object>
+  <object name="Forgetful">
+    <string name="Type" value="Random"/>
+    <string name="Conditions" value="quest_forgetful_ran = true"/>
+  </object>
 </object>)xml";
 
 struct QuestModel : ::testing::Test {
@@ -91,6 +95,22 @@ TEST_F(QuestModel, EachKindSpendsItsDaysByItsOwnRule)
     bare.Status = qsActive;
     EXPECT_FALSE(bare.dailyUpdate()) << "no condition: met at the first check";
     EXPECT_EQ(bare.Status, qsFulfilled);
+}
+
+TEST_F(QuestModel, AConditionTextThatDefinesNoFunctionIsNotJudgedByTheOneBeforeIt)
+{
+    SLRandomQuest quick(entry("QuickOne"));
+    ASSERT_TRUE(quick.checkCondition()) << "leaves a function that answers true";
+    ASSERT_FALSE(world.scripts.getGlobal("sl_quests_check_condition").isNil());
+
+    SLRandomQuest forgetful(entry("Forgetful"));
+    forgetful.Status = qsActive;
+    EXPECT_FALSE(forgetful.checkCondition());
+    EXPECT_TRUE(world.scripts.getGlobal("quest_forgetful_ran").getBoolean()) << "its text still runs";
+    EXPECT_TRUE(world.scripts.getGlobal("sl_quests_check_condition").isNil());
+    EXPECT_TRUE(quick.checkCondition());
+    EXPECT_TRUE(forgetful.dailyUpdate()) << "the day after a met quest, this one is still not met";
+    EXPECT_EQ(forgetful.Status, qsActive);
 }
 
 TEST_F(QuestModel, AConditionThatFailsIsReportedAndNotMet)

@@ -105,7 +105,7 @@ AttrHolder first(const AttrHolder& node) { return node && node.begin() != node.e
 /// The id of the first person whose army the save holds with squads; -1 when there is none.
 int personWithAnArmy(const AttrHolder& session)
 {
-    for (const auto& [name, child] : part(session, "SLArmies")) {
+    for (const auto& [name, child] : part(session, "SLPersonManager")) {
         const AttrHolder army = AttrHolder::fromAttribute(child).getObjectAttribute("Army", false);
         const AttrHolder squads = army ? army.getObjectAttribute("ArmySquads", false) : AttrHolder();
         if (name.rfind("Person_", 0) == 0 && squads && squads.getAttributeCount() > 0) return std::stoi(name.substr(7));
@@ -247,13 +247,17 @@ TEST(CampaignSaveChecks, ADamagedSaveIsRefusedWithTheCampaignInTheStateItHadAndT
                  }),
          "IDS_SL_SAVE_DAMAGED"},
         {"a battle waiting to be asked about again, its attacker's army gone",
-         damaged(good, [](const AttrHolder& s) { part(s, "SLArmies").removeAttribute("Person_" + std::to_string(askAboutAnAttack(s))); }),
+         damaged(good,
+                 [](const AttrHolder& s) {
+                     part(part(s, "SLPersonManager"), ("Person_" + std::to_string(askAboutAnAttack(s))).c_str()).removeAttribute("Army");
+                 }),
          "IDS_SL_SAVE_DAMAGED"},
         {"a battle waiting to be asked about again, the armies emptied",
          damaged(good,
                  [](const AttrHolder& s) {
                      askAboutAnAttack(s);
                      empty(part(s, "SLArmies"));
+                     for (const auto& [name, person] : part(s, "SLPersonManager")) AttrHolder::fromAttribute(person).removeAttribute("Army");
                  }),
          "IDS_SL_SAVE_DAMAGED"},
         {"more children in a part than any campaign writes",

@@ -23,6 +23,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <tuple>
+
 namespace {
 
 /// What the local player orders in a replayed campaign: a research on day 1, a squad in the capital on day 3.
@@ -186,6 +188,91 @@ TEST(CampaignSaveFile, ASaveComesBackWholeAndADamagedOneIsRefusedWithTheCampaign
     ASSERT_TRUE(fresh.session->loadFromFile("../campaign.sav", error)) << plat::wideToUtf8(error);
     EXPECT_EQ(fresh.session->stateHash(), saved);
     EXPECT_EQ(aitest::campaignErrors(log), 0u) << log.text();
+}
+
+// A person's army and a city's garrison travel in the person's and the city's own nodes, the armies' own holding only
+// the fortifications'; a save of the earlier layout, which held them all among the armies', loads the same campaign.
+// A person's army that cannot be raised (he is dead) is named and fails the load.
+TEST(CampaignSaveFile, APersonsArmyAndAGarrisonTravelInTheirOwnNodesAndAnEarlierLayoutStillLoads)
+{
+    aitest::NorthmarkCampaign campaign("campaign_saves_held_armies");
+    ASSERT_NE(campaign.level, nullptr) << campaign.why;
+    StrategicSession& session = *campaign.session;
+    campaign.runTo(2);
+    SLPlayersManager& players = *SLPlayersManager::getInstance();
+    SLPerson* general = nullptr;
+    for (int id : players.getPlayer(players.getPlayerIdByName("Alvenia"))->getPersons())
+        if (SLPerson* p = session.getPersons()->getPerson(id); p && p->isInGame() && p->wantsArmy()) general = p;
+    ASSERT_NE(general, nullptr);
+    const int capital = SLCityManager::getInstance()->getCity("Alvmark")->getId();
+    SLArmy* army = session.getArmies()->findArmy(SLArmyRef::person(general->getId()), true);
+    SLArmy* garrison = session.getArmies()->findArmy(SLArmyRef::garrison(capital), true);
+    ASSERT_TRUE(army && garrison);
+    army->removeAllSquads();
+    garrison->removeAllSquads();
+    for (int i = 0; i < 3; ++i) ASSERT_NE(army->createSquad("rifleman_allies"), nullptr);
+    for (int i = 0; i < 2; ++i) ASSERT_NE(garrison->createSquad("tank_medium"), nullptr);
+
+    const AttrHolder save = AttrHolder::createObject("root");
+    session.store(save);
+    const uint64_t saved = session.stateHash();
+    const auto nodesOf = [&](const AttrHolder& root) {
+        const AttrHolder top = root.getObjectAttribute("StrategicSession", false);
+        return std::make_tuple(top.getObjectAttribute("SLPersonManager", false).getObjectAttribute("Person_" + std::to_string(general->getId()), false),
+                               top.getObjectAttribute("SLCityManager", false).getObjectAttribute(std::to_string(capital), false),
+                               top.getObjectAttribute("SLArmies", false));
+    };
+    {
+        const auto [person, city, armies] = nodesOf(save);
+        ASSERT_TRUE(person && city && armies);
+        ASSERT_TRUE(person.getObjectAttribute("Army", false));
+        EXPECT_EQ(person.getObjectAttribute("Army", false).getIntAttribute("CountSquads", false)->getValue(), 3);
+        ASSERT_TRUE(city.getObjectAttribute("Army", false));
+        EXPECT_EQ(city.getObjectAttribute("Army", false).getIntAttribute("CountSquads", false)->getValue(), 2);
+        for (const auto& [name, child] : armies)
+            EXPECT_EQ(name.rfind("Fortification_", 0), 0u) << name << " is saved twice";
+    }
+
+    // The earlier layout: every person's and city's "Army" among the armies' own.
+    const AttrHolder older = AttrHolder::createObject("root");
+    session.store(older);
+    {
+        const AttrHolder top = older.getObjectAttribute("StrategicSession", false);
+        const AttrHolder armies = top.getObjectAttribute("SLArmies", false);
+        int moved = 0;
+        for (const auto& [list, prefix] : {std::pair<const char*, const char*>{"SLPersonManager", ""}, {"SLCityManager", "Garrison_"}}) {
+            for (const auto& [name, child] : top.getObjectAttribute(list, false)) {
+                const AttrHolder holder = AttrHolder::fromAttribute(child);
+                const Attr::AttributePtr held = holder ? holder.getAttribute("Army") : Attr::AttributePtr();
+                if (!held) continue;
+                armies.getObjectAttribute(prefix + name, true).addAttribute(held);
+                holder.removeAttribute("Army");
+                ++moved;
+            }
+        }
+        ASSERT_GE(moved, 2);
+    }
+    campaign.runTo(4);
+    ASSERT_NE(session.stateHash(), saved);
+    LogCapture log;
+    for (const auto& [what, tree] : {std::pair<const char*, AttrHolder>{"the earlier layout", older}, {"this layout", save}}) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(session.load(tree));
+        EXPECT_EQ(session.stateHash(), saved);
+        EXPECT_EQ(SLForcesFace::get().getSquadCount(SLArmyRef::person(general->getId())), 3);
+        EXPECT_EQ(SLForcesFace::get().getSquadCount(SLArmyRef::garrison(capital)), 2);
+    }
+    EXPECT_EQ(aitest::campaignErrors(log), 0u) << log.text();
+
+    // The general dead in the save, with an army all the same: the army is named and the load fails.
+    {
+        const auto [person, city, armies] = nodesOf(save);
+        person.removeAttribute("SLPersonBinary");
+        person.getBoolAttribute("IsDead", true)->setValue(true);
+    }
+    LogCapture damaged;
+    EXPECT_FALSE(session.load(save));
+    EXPECT_TRUE(damaged.contains("SLPerson::load() : SLArmy loading failed!!!", "ERROR")) << damaged.text();
 }
 
 // A save made while the pre-battle question waits holds the campaign as it stands before the battle; loading while

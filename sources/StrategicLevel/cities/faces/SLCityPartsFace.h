@@ -72,8 +72,7 @@ public:
 
     /**
      * The parts' subtrees of a city ("SLLocalConstructionStack", "Buildings", "SLFortification"). The
-     * garrison is not among them: the armies manager owns every army and saves it under "SLArmies",
-     * so a squad is written once and read back once.
+     * garrison is not among them: the city writes its "Army" itself, through the armies.
      */
     virtual void store(int cityId, const AttrHolder& cityNode) const = 0;
     virtual bool load(int cityId, const AttrHolder& cityNode) = 0;

@@ -297,6 +297,8 @@ void CSLCityBuildPanel::showCity(SLCity* city, bool readOnly)
         if (state == CSLCityBuildButton::NoMoney && r == kResidence) b->setToggleEnabled(false);
         if (GuiElement* e = b->getElement()) e->setEnabled(!readOnly);
     }
+    // The tutorial's step lights what it wants used among what it left open.
+    if (inTutorial) SLPanelsFace::get().updateQuestLighting();
     if (const SLLocalConstructionStack* stack = stackOf(*city))
         for (const auto& query : stack->getBuildingQueries()) {
             if (CSLCityBuildButton* b = getButton(query->BuildingId)) {

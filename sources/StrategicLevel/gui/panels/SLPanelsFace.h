@@ -48,6 +48,8 @@ public:
     virtual bool isActiveQuestParamSet(const std::string& name) const = 0;
     /// The active quest's temporary parameter of that name is set to the empty text, and the quests' lighting follows.
     virtual void setActiveQuestParam(const std::string& name) = 0;
+    /// The tutorial's lighting of the interface follows the state of its step.
+    virtual void updateQuestLighting() = 0;
     /// The player owning the city zone at the map point; -1 at sea, outside all zones or without a map.
     virtual int getTerritoryOwner(const Vector3& point) const = 0;
     /// The local player's map selection becomes the person alone.
@@ -80,6 +82,7 @@ public:
     bool isQuestGlobalParamSet(const std::string& name) const override;
     bool isActiveQuestParamSet(const std::string& name) const override;
     void setActiveQuestParam(const std::string& name) override;
+    void updateQuestLighting() override { record.add("updateQuestLighting"); }
     int getTerritoryOwner(const Vector3& point) const override;
     void selectPerson(int personId) override;
     bool isShiftHeld() const override { return shift; }

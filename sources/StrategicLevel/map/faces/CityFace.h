@@ -54,6 +54,10 @@ public:
     virtual LuaPlus::LuaObject getCityScriptObject(int /*cityId*/) { return LuaPlus::LuaObject(); }
     /// A script made the city immune to the persons' skills.
     virtual bool isCityImmuneToInfluences(int /*cityId*/) const { return false; }
+    /// The building stands finished in the city.
+    virtual bool hasCityBuilding(int /*cityId*/, const std::string& /*building*/) const { return false; }
+    /// The city's name as the player reads it; empty for an id that names none.
+    virtual std::wstring getCityDisplayName(int /*cityId*/) const { return std::wstring(); }
 
     /// The installed cities, or the null object.
     static SLCityFace& get();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "StrategicLevel/map/faces/FaceRecord.h"
+#include "core/attr/Attr.h"
 #include "core/maths/Vector.h"
 #include "engine/script/LuaObject.h"
 
@@ -121,6 +122,8 @@ public:
     virtual void leaveGarrison(int /*playerId*/, int /*cityId*/, int /*personId*/) {}
     /// The player's former city has risen: its war AI may send a general against it.
     virtual void putDownRebellion(int /*playerId*/, int /*cityId*/) {}
+    /// The player's task of that name and type; null when its war AI holds none.
+    virtual SLTaskAI* findTask(int /*playerId*/, const std::string& /*name*/, int /*type*/) const { return nullptr; }
 
     static SLWarAIFace& get();
     static void install(SLWarAIFace* face);
@@ -141,6 +144,15 @@ public:
 
     /// The army has room for one more squad: min(limit, 50) − squads > 0.
     bool hasRoom(const SLArmyRef& army) const;
+
+    /**
+     * A person's or a garrison's army travels in its holder's save node, as its subtree "Army":
+     * written there when the holder has an army (false when it has none), read back from there
+     * (the army raised when missing; false when it cannot be raised or does not read). The armies
+     * then leave that army out of their own save, and out of their own load.
+     */
+    virtual bool storeHeldArmy(const SLArmyRef& /*army*/, const AttrHolder& /*holderNode*/) const { return false; }
+    virtual bool loadHeldArmy(const SLArmyRef& /*army*/, const AttrHolder& /*holderNode*/) { return false; }
 
     static SLForcesFace& get();
     static void install(SLForcesFace* face);

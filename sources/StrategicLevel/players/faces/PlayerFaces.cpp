@@ -120,6 +120,7 @@ void SLNullPlayerGui::showHyperTextBox(const std::string& titleKey, const std::s
                (buttons.empty() ? "" : " buttons=" + buttons));
 }
 void SLNullPlayerGui::openCaptivesDialog(int playerId) { record.add(line("openCaptivesDialog", playerId)); }
+void SLNullPlayerGui::showTextBox(const std::wstring& text) { record.add("showTextBox " + WStringToString(text)); }
 void SLNullPlayerGui::playEventSound(const std::string& key, bool success)
 {
     record.add("playEventSound " + key + (success ? " success" : " failure"));

@@ -155,6 +155,8 @@ public:
     virtual int armiesSize(int playerId, float& power) const = 0;
     /// The person left the game or died: its army goes with its squads.
     virtual void removePersonArmy(int /*personId*/) {}
+    /// The share of the person's squads (rounded down) is lost, each squad drawn at random; the number lost.
+    virtual int loseRandomSquads(int /*personId*/, float /*share*/) { return 0; }
     /// The person's army is disbanded (its squads to the nearest garrisons, the rest to the population).
     virtual void disbandPersonArmy(int /*personId*/) {}
 
@@ -222,6 +224,8 @@ public:
     virtual void playEventSound(const std::string& /*key*/, bool /*success*/) {}
     /// The person window, when open, shows the person's skills anew.
     virtual void refreshPersonWindow(int /*personId*/) {}
+    /// An OK message box of a text made already (its arguments in place).
+    virtual void showTextBox(const std::wstring& /*text*/) {}
     /// Quests run (the quest manager exists).
     virtual bool hasQuests() const { return false; }
     /// The quests hear that a person left its player.
@@ -328,6 +332,7 @@ public:
     void showHyperTextBox(const std::string& titleKey, const std::string& textKey, const std::vector<Argument>& args,
                           const std::string& buttons) override;
     void openCaptivesDialog(int playerId) override;
+    void showTextBox(const std::wstring& text) override;
     void playEventSound(const std::string& key, bool success) override;
     void onPersonLeftPlayer(int playerId, int personId) override;
     void onSquadConstructed(const std::string& squadType, const std::string& cityKey) override;

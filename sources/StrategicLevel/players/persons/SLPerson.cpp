@@ -76,10 +76,11 @@ int relation(const SLPlayer* a, const SLPlayer* b)
     return a && b ? SLRelationsFace::get().getRelationType(a->getId(), b->getId()) : -1;
 }
 
-void aiLogLine(const std::string& operation, const std::string& key)
+// A person's death is logged as a day-less entry: the AI log's readers group the deaths apart from the days.
+void deathLogLine(const std::string& key)
 {
     std::ostream& log = OCC::LogStream::beginEntry("MESSAGE");
-    log << "Level#SL\tDay#" << GetAILogDay() << "\tSubType#Common\tSLOperations#" << operation << "\tSLPerson#" << (key.empty() ? "Rebel" : key);
+    log << "Level#SL\tDay#0\tSubType#Common\tSLOperations#setPersonDead\tSLPerson#" << (key.empty() ? "Rebel" : key);
     OCC::LogStream::endl(log);
 }
 
@@ -212,6 +213,9 @@ void SLSeaTravel::update()
     }
     if (m_landing < 0) return leaveSeaMode();
     const int landing = m_landing;
+    // Whether a land route would have led there is asked from where the fleet set out (the person stands there
+    // all the voyage): from the port itself there always is one, and its guns would never fire.
+    const bool underGuns = landsUnderNavalGuns(landing);
     m_person.setPos(SLCityFace::get().getCityPos(landing));
     const SLPlayer* owner = m_person.getPlayer();
     if (owner && owner->isMyPlayer() && !myPlayerAI() && m_person.getZoneCityId() != landing) return;  // asked; tried again
@@ -225,7 +229,22 @@ void SLSeaTravel::update()
         return;
     }
     if (!m_seaMode) return;
+    if (underGuns) {
+        SLArmiesFace::get().loseRandomSquads(m_person.getId(), kNavalBaseLoss);
+        SLPlayerGuiFace::get().showTextBox(
+            GetSpecString("IDS_MSG_OnNavalBaseInfluence", SLCityFace::get().getCityDisplayName(landing), L"", L""));
+    }
     leaveSeaMode();
+}
+
+bool SLSeaTravel::landsUnderNavalGuns(int landing) const
+{
+    const SLPlayer* owner = m_person.getPlayer();
+    const SLCityFace& cities = SLCityFace::get();
+    const int cityOwner = cities.getCityOwner(landing);
+    if (!owner || cityOwner == owner->getId() || (cityOwner >= 0 && owner->isAlly(cityOwner))) return false;
+    if (!cities.hasCityBuilding(landing, "NavalBase") || !m_person.hasSquads()) return false;
+    return !m_person.checkPathTo(cities.getCityPos(landing), SLFastPathFinder::LandOnly);
 }
 
 void SLSeaTravel::resumeAt(const Vector3& boat)
@@ -336,7 +355,7 @@ void SLPerson::setPersonDead()
     removeFromGame();
     SLArmiesFace::get().removePersonArmy(m_id);
     m_isDead = true;
-    aiLogLine("setPersonDead", m_key);
+    deathLogLine(m_key);
 }
 
 void SLPerson::killSelf()
@@ -468,6 +487,8 @@ void SLPerson::dailyUpdate(int day)
     if (SLSpyAbility* spy = m_abilities->getSpyAbility()) spy->dailyUpdate();
     if (!m_inGame || m_isDead) return;  // the search may have cost the person its freedom
     m_dailyProcesses->dailyUpdate();
+    // The window shows the day's experience and reload days, not yesterday's.
+    SLPlayerGuiFace::get().refreshPersonWindow(m_id);
     if (!mine) goToHome();
 }
 
@@ -870,6 +891,7 @@ void SLPerson::store(const AttrHolder& parent) const
     node.getStringAttribute("Name", true)->setValue(m_key);
     if (m_inGame && m_player) node.getIntAttribute("PlayerId", true)->setValue(m_player->getId());
     node.getStringAttribute("Flags", true)->setValue(std::to_string(m_flags));
+    SLForcesFace::get().storeHeldArmy(SLArmyRef::person(m_id), node);
     bool anyCities = false;
     for (const auto& entry : m_citiesInRadiuses) anyCities = anyCities || !entry.second.empty();
     if (anyCities) {
@@ -884,6 +906,11 @@ void SLPerson::store(const AttrHolder& parent) const
     m_abilities->store(node);
     m_actions->save(node.getObjectAttribute("ActionCmdQueue", true));
     m_dailyProcesses->store(node);
+    if (m_task) {
+        const AttrHolder task = node.getObjectAttribute("TaskAI", true);
+        task.getIntAttribute("Type", true)->setValue(m_task->type);
+        task.getStringAttribute("Name", true)->setValue(m_task->name);
+    }
 }
 
 RecordFields SLPerson::savedFields(bool& inGame)
@@ -930,8 +957,8 @@ bool SLPerson::load(const AttrHolder& node)
         OCC::LogStream::writeLine("WARNING", "SLPerson::load() : person " + std::to_string(m_id) + " names the unknown player " +
                                                  std::to_string(playerId) + "; it stays free");
     setPlayer(owner);
-    SLGameObject::load(node);
-    SLMovableGameObject::load(node);
+    if (!SLGameObject::load(node)) whole = loadError("SLPerson::load() : SLGameObject loading failed!!!");
+    if (!SLMovableGameObject::load(node)) whole = loadError("SLPerson::load() : SLMovableGameObject loading failed!!!");
     const std::string flags = Attr::getStringValue(node.getStringAttribute("Flags", false), "");
     if (!flags.empty()) {
         char* end = nullptr;
@@ -939,6 +966,9 @@ bool SLPerson::load(const AttrHolder& node)
         if (end && *end == '\0') m_flags = unsigned(value);
         else OCC::LogStream::writeLine("WARNING", "SLPerson::load() : \"Flags\" of person " + std::to_string(m_id) + " is no number");
     }
+    // An older save keeps the army among the armies' own; theirs is read after the persons.
+    if (hasChildOfType(node, "Army", Attr::TYPE_OBJECT) && !SLForcesFace::get().loadHeldArmy(SLArmyRef::person(m_id), node))
+        whole = loadError("SLPerson::load() : SLArmy loading failed!!!");
     if (m_inGame) {
         if (!getFish()) createFish();
         addToScene();
@@ -964,6 +994,14 @@ bool SLPerson::load(const AttrHolder& node)
     // The movable part's load cleared the ground rings: every profession draws its ring again.
     for (const SLProfession& p : std::vector<SLProfession>(m_abilities->getProfessions())) m_abilities->addProfessionRadius(p.name);
     if (!m_dailyProcesses->load(node)) whole = loadError("SLPerson::load() : SLDailyProcessesQueue loading failed!!!");
+    // The owner's war AI was loaded with the players. An older save names the carrier in the task instead, and the
+    // war AI links it once every person is loaded.
+    m_task = nullptr;
+    if (const AttrHolder task = m_player ? node.getObjectAttribute("TaskAI", false) : AttrHolder()) {
+        const int type = hasChildOfType(task, "Type", Attr::TYPE_INTEGER) ? task.getIntAttribute("Type", false)->getValue() : 10;
+        const std::string name = Attr::getStringValue(task.getStringAttribute("Name", false), "");
+        m_task = SLWarAIFace::get().findTask(m_player->getId(), name, type);
+    }
     m_loading = false;
     // A packed number that is no number would reach the person's walks and the killers' odds as garbage: the
     // person does not load (a save is then refused).

@@ -46,6 +46,8 @@ public:
     bool buildSeaPath(int departureCity, int landingCity);
     bool enterSeaMode(int departureCity, int landingCity);
     void leaveSeaMode();
+    /// The share of the army a foreign naval base sinks as the fleet lands under its guns.
+    static constexpr float kNavalBaseLoss = 0.3f;
     /// One voyage step (nothing when not at sea).
     void update();
     void setVisible(bool visible);
@@ -75,6 +77,9 @@ public:
     const std::vector<Vector3>& getSeaPoints() const { return m_points; }
 
 private:
+    /// The landing port is a foreign, unallied city's naval base out of reach by land, and the person has squads.
+    bool landsUnderNavalGuns(int landing) const;
+
     SLPerson& m_person;
     std::unique_ptr<class SLPathRO> m_line;
     std::unique_ptr<class SLPathRO> m_landLine;

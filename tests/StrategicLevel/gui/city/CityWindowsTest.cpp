@@ -22,6 +22,7 @@
 #include "StrategicLevel/gui/city/SLCityInfoPanel.h"
 #include "StrategicLevel/gui/panels/CSLProgressSlider.h"
 #include "StrategicLevel/gui/person/CGuiFaceBar.h"
+#include "StrategicLevel/gui/panels/SLPanelsFace.h"
 #include "StrategicLevel/gui/person/SLPersonPagesFace.h"
 #include "StrategicLevel/map/tokens/SLFishInfoPanel.h"
 #include "StrategicLevel/players/construction/SLConstructionQueries.h"
@@ -172,6 +173,35 @@ TEST_F(CityWindows, TheBuildPanelShowsEachBuildingsStateAndABarredOneEvenWhenAff
     buildPanel().showCity(&cities->city("Gamma"), false);
     EXPECT_EQ(state("Barracks"), CSLCityBuildButton::Barred);
     EXPECT_FALSE(dynamic_cast<CCheckBoxGuiElement*>(el("sl_city_build_barracks"))->isToggleEnabled());
+}
+
+// In the tutorial a building is open only where the step opened the city, and the step's lighting follows what the
+// panel barred; outside it the lighting is left alone.
+TEST_F(CityWindows, InTheTutorialTheStepOpensTheCitysBuildingsAndItsLightingFollowsThePanel)
+{
+    cities->fund(0, 5000);
+    struct Quests : SLNullPanelsFace {
+        Quests() { install(this); }
+        ~Quests() override { install(nullptr); }
+    } quests;
+    buildPanel().showCity(&cities->city("Alpha"), false);
+    EXPECT_EQ(state("Barracks"), CSLCityBuildButton::Free);
+    EXPECT_FALSE(quests.record.has("updateQuestLighting")) << "no tutorial, no lighting";
+
+    struct Tutorial : SLNullPersonPagesFace {
+        Tutorial() { install(this); }
+        ~Tutorial() override { install(nullptr); }
+        bool isTutorialMode() const override { return true; }
+    } tutorial;
+    buildPanel().showCity(&cities->city("Alpha"), false);
+    EXPECT_EQ(state("Barracks"), CSLCityBuildButton::Barred) << "the step did not open the city";
+    EXPECT_TRUE(quests.record.has("updateQuestLighting"));
+    quests.record.clear();
+    quests.questParam = "enable_building_" + cities->city("Alpha").getKeyName();
+    buildPanel().showCity(&cities->city("Alpha"), false);
+    EXPECT_EQ(state("Barracks"), CSLCityBuildButton::Free);
+    EXPECT_EQ(state("Residence"), CSLCityBuildButton::Barred) << "the tutorial never moves the capital";
+    EXPECT_TRUE(quests.record.has("updateQuestLighting"));
 }
 
 TEST_F(CityWindows, ResidenceUnaffordableShowsNoMoneyAndCannotBeToggled)
