@@ -32,7 +32,10 @@
 #include "StrategicLevel/players/commands/SLActionCommands.h"
 #include "StrategicLevel/players/faces/CommandFaces.h"
 #include "StrategicLevel/map/tokens/SLFish.h"
+#include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/shell/CStrategicLevel.h"
+#include "StrategicLevel/session/SLTokenAnimations.h"
+#include "render/objects/PolylineRenderObject.h"
 #include "StrategicLevel/map/shell/SLControlState.h"
 #include "StrategicLevel/map/files/ParamTables.h"
 #include "app/input/CDirectInput8.h"
@@ -963,6 +966,77 @@ TEST(CampaignScreen, SelectingAPersonOrACityOnTheMapOpensItsWindowInTheMiddlePan
         EXPECT_TRUE(middle.getPage(SLMiddlePanel::KindCity)->isShown()) << "the city window did not open";
         EXPECT_EQ(middle.isForeignView(), row.viewOnly);
         EXPECT_EQ(barText("sl_middle_panel_city_common_info_chbox_name"), row.city->getName());
+    }
+}
+
+// A save loaded from the main menu comes back with its days standing, and every person's mark shows at once the
+// nation he serves: the marks kept another nation's colour until the first day ran.
+TEST(CampaignScreen, AfterALoadFromTheMainMenuEveryPersonsMarkShowsHisNationsColourWhileTheDaysStand)
+{
+    RUN_IN_A_FRESH_PROCESS();
+    StartedCampaign run;
+    ASSERT_NE(run.session, nullptr);
+    Game& game = run.game;
+    game.runUntil([] { return false; }, 3);
+    std::filesystem::create_directories("Saves");
+    std::wstring error;
+    ASSERT_TRUE(CurrentGameSaves().saveGame("Saves/marks.sav", error)) << plat::wideToUtf8(error);
+    game.app->ShowMainMenu(false);
+    game.runUntil([] { return false; }, 2);
+    ASSERT_EQ(game.app->GetStrategicLevel(), nullptr);
+    ASSERT_TRUE(CurrentGameSaves().loadGame("Saves/marks.sav", error)) << plat::wideToUtf8(error);
+    StrategicSession* session = campaignscreen::runningSession(*game.app);
+    ASSERT_NE(session, nullptr);
+    MainMenu::getInstance()->show(false, true, false);
+    const int day = CStrategicLevel::getInstance()->getDayNumber();
+    game.runUntil([] { return false; }, 5);
+    ASSERT_EQ(CStrategicLevel::getInstance()->getDayNumber(), day) << "the days ran; this is not the case under test";
+    int marks = 0;
+    for (const SLPerson* p : session->getPersons()->getPersons()) {
+        if (!p->isInGame() || !p->getPlayer() || !p->getFish()) continue;
+        const uint32_t own = campaigngame::nationColour(*session, p->getPlayerId());
+        if (own == 0u) continue;
+        ++marks;
+        EXPECT_EQ(campaigngame::markColour(*p), own) << p->getKey() << " stands in another nation's colour";
+    }
+    EXPECT_GT(marks, 0);
+    // A blink begun while the days stand ends while they stand: a portrait's flash after the load held the mark gold.
+    SLPerson* flashed = nullptr;
+    for (SLPerson* p : session->getPersons()->getPersons())
+        if (!flashed && p->isInGame() && p->getPlayer() && p->getFish() && campaigngame::nationColour(*session, p->getPlayerId()) != 0u)
+            flashed = p;
+    ASSERT_NE(flashed, nullptr);
+    const uint32_t own = campaigngame::nationColour(*session, flashed->getPlayerId());
+    // Begun at the process's start for a moment: over by the next frame, however slow.
+    ASSERT_TRUE(SLTokenAnimations::getInstance()->play(flashed->getFish()->getSlot(), "PersonLevelUp", 0.001f, 0));
+    ASSERT_NE(campaigngame::markColour(*flashed), own) << "the blink shows nothing; this is not the case under test";
+    game.runUntil([&] { return campaigngame::markColour(*flashed) == own; }, 3);
+    EXPECT_EQ(campaigngame::markColour(*flashed), own) << "the mark keeps the blink's gold while the days stand";
+    EXPECT_EQ(CStrategicLevel::getInstance()->getDayNumber(), day);
+}
+
+// The message log goes on as the campaign does: past its limit of messages it shows the newest, scrolled to them, not
+// the ones of the months before.
+TEST(CampaignScreen, TheMessageLogShowsTheNewestMessagesLongAfterItsLimit)
+{
+    RUN_IN_A_FRESH_PROCESS();
+    StartedCampaign run;
+    ASSERT_NE(run.session, nullptr);
+    SLMiddlePanel& middle = *SLMiddlePanel::getInstance();
+    middle.showPage(SLMiddlePanel::KindLogButton, false);
+    run.game.app->Update(1);
+    auto* text = dynamic_cast<gui_elements::HyperTextGuiElement*>(FrontEndElement("sl_game_msg_log_ht"));
+    ASSERT_NE(text, nullptr);
+    const auto shown = [&](const std::wstring& words) {
+        for (const gui_elements::ht_elem::HTBaseWidget* w : text->getWidgets())
+            if (const auto* t = dynamic_cast<const gui_elements::ht_elem::HTTextWidget*>(w); t && t->element && t->element->isVisible())
+                if (t->text.find(words) != std::wstring::npos) return true;
+        return false;
+    };
+    for (int n = 0; n < 3 * slcvars::ai_slMaxMessages->getInt(); n += 20) {
+        for (int i = n; i < n + 20; ++i) PostGameMessage(8, "IDS_MSG_OnSetCapital", {{"city", L"Town" + std::to_wstring(i), ""}, {"nation", L"Alvenia", ""}});
+        run.game.runUntil([] { return false; }, 2);
+        EXPECT_TRUE(shown(L"Town" + std::to_wstring(n + 19))) << "the log stopped before message " << n + 19;
     }
 }
 
