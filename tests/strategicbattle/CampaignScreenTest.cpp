@@ -34,6 +34,10 @@
 #include "StrategicLevel/map/tokens/SLFish.h"
 #include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/shell/CStrategicLevel.h"
+#include "engine/script/LuaCall.h"
+#include "StrategicLevel/players/persons/SLPersonAbilities.h"
+#include "StrategicLevel/gui/person/SLPersonSkillsPage.h"
+#include "StrategicLevel/gui/person/SLPersonGUI.h"
 #include "StrategicLevel/session/SLTokenAnimations.h"
 #include "render/objects/PolylineRenderObject.h"
 #include "StrategicLevel/map/shell/SLControlState.h"
@@ -86,6 +90,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <set>
 
 using namespace campaigngame;
 
@@ -1206,6 +1211,95 @@ TEST(CampaignScreen, AHireThePlayerCannotPayForAsksAboveTheHireWindowWhetherToQu
         const std::wstring name = shown->nameCell()->getTextArea()->getCaption();
         EXPECT_EQ(name.size() > 2 && name.compare(name.size() - 2, 2, L" *") == 0, row.queuedAfter > 0) << plat::wideToUtf8(name);
     }
+}
+
+// The player hires his nation's spy in the hire window and teaches him a skill for a foreign city in the skill
+// chooser; chosen on his page, the skill waits for its city on the map, and the city he points at sends him there.
+// The chooser showed every spy skill in one box, each taking it from the one before, so no city skill was offered.
+TEST(CampaignScreen, AHiredSpyLearnsACitySkillInTheChooserAndItWaitsForAForeignCity)
+{
+    RUN_IN_A_FRESH_PROCESS();
+    GameRoot root;
+    Game game{true};
+    // The persons' tuning of the game's own config.ai, which the test's game root has not: the skill boxes are made
+    // with the campaign's screen.
+    const CVarOverride boxes{"ai_slSkillsInProfessionMax", "4"}, held{"ai_slPersonSkillMax", "6"}, beforeKey{"ai_slBeforeKeySkillsCount", "2"};
+    ASSERT_TRUE(boxes.found() && held.found() && beforeKey.found());
+    ASSERT_TRUE(game.start());
+    struct {
+        Game& game;
+        StrategicSession* session;
+    } run{game, campaignscreen::startFromTheMenu(game)};
+    ASSERT_NE(run.session, nullptr);
+    // The game's own start-up script loads the skills' scripts; the test's start-up script does nothing.
+    ASSERT_EQ(ScriptMgr::ScriptManager::getInstance()->doFile("data\\LuaScripts\\StrategicLevel\\person_skills.lua"), ScriptMgr::ScriptManager::Ok);
+    SLPlayersManager& players = *SLPlayersManager::getInstance();
+    SLPlayer& me = *players.getPlayer(players.getMyPlayerId());
+    me.addResource(resScience, 100000.0f, 4);
+    me.addResource(resScience, 100000.0f, 0);
+    SLCity* own = nullptr;
+    SLBuyPerson* window = campaignscreen::openTheHireWindow(me, own);
+    ASSERT_NE(window, nullptr);
+    SLPerson* spy = nullptr;
+    for (SLPerson* p : window->getTable().getItems())
+        if (p->getAbilities().hasProfession("Spy") && p->getNation() == me.getNationKey()) spy = p;
+    ASSERT_NE(spy, nullptr) << "the hire window offers no spy of the player's nation";
+    window->showPerson(spy);
+    campaignscreen::press(*window, "sl_buy_hero_panel_hire");
+    if (MsgBoxOpen) PressMsgBoxButton("MsgBox/OK");
+    ASSERT_TRUE(spy->isInGame()) << "the spy was not hired";
+    ASSERT_EQ(spy->getPlayerId(), me.getId());
+
+    // His page, its skills tab: the spy's row offers a new skill, the chooser a city skill in a box of its own.
+    CSLSelectHelper::getInstance()->selectPerson(spy, false);
+    run.game.runUntil([] { return false; }, 2);
+    SLPersonGUI* page = SLPersonGUI::getInstance();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->getPerson(), spy);
+    SLPersonGUI_Skills& skills = page->getSkillsPage();
+    skills.show(false);
+    skills.refresh(spy);
+    int row = -1;
+    for (int r = 0; r < 3 && row < 0; ++r)
+        if (spy->getAbilities().getProfessionNameByIndex(r) == "Spy") row = r;
+    ASSERT_GE(row, 0);
+    campaignscreen::press(skills, SLPersonGUI_Skills::rowName(row) + "/button");
+    SLPersonGUI_AddSkills& chooser = skills.getAddSkills();
+    ASSERT_TRUE(chooser.isShown()) << "the spy's row offers no new skill";
+    chooser.Update();
+    int sabotage = -1;
+    std::set<std::string> offered;
+    for (int b = 0; b < 4; ++b) {
+        const std::string& name = chooser.getBoxSkill(b);
+        if (name.empty()) continue;
+        EXPECT_TRUE(offered.insert(name).second) << name << " stands in two boxes";
+        if (name == "Sabotage") sabotage = b;
+    }
+    EXPECT_GE(offered.size(), 2u) << "the chooser offers one skill only";
+    ASSERT_GE(sabotage, 0) << "no skill for a foreign city is offered";
+    campaignscreen::press(chooser, "sl_person_add_skills_chbox_" + std::to_string(sabotage));
+    campaignscreen::press(chooser, "sl_middle_panel_person_add_skills_btn");
+    ASSERT_TRUE(spy->getAbilities().hasSkill("Sabotage"));
+
+    // Chosen on his page, the skill waits for its target on the map.
+    spy->getAbilities().selectSkillByName("Sabotage", true, true);
+    run.game.runUntil([] { return CStrategicLevel::getInstance()->getControlState() != nullptr &&
+                                  std::string(CStrategicLevel::getInstance()->getControlState()->getName()) == "SelectCityForSkill"; },
+                      3);
+    ASSERT_NE(CStrategicLevel::getInstance()->getControlState(), nullptr);
+    EXPECT_STREQ(CStrategicLevel::getInstance()->getControlState()->getName(), "SelectCityForSkill");
+    // A foreign city, as the map hands the click on to the skill, sends him there.
+    SLCityFace& cities = SLCityFace::get();
+    int foreign = -1;
+    for (int c = 0; c < cities.getCityCount() && foreign < 0; ++c)
+        if (const int owner = cities.getCityOwner(c); owner >= 0 && owner != me.getId() && !me.isAlly(owner) && !players.getPlayer(owner)->isNeutral())
+            foreign = c;
+    ASSERT_GE(foreign, 0);
+    const LuaPlus::LuaObject city = cities.getCityScriptObject(foreign);
+    ASSERT_TRUE(ScriptMgr::CallLuaGlobal("sl_skill_check_target_city", {ScriptMgr::LuaArg(city), spy->getId(), std::string("Sabotage")}).isTrue());
+    spy->getActions().clear(false, false);
+    ASSERT_TRUE(ScriptMgr::CallLuaGlobal("sl_on_select_target_for_skill_Sabotage", {spy->getId(), ScriptMgr::LuaArg(city)}).called);
+    EXPECT_FALSE(spy->getActions().isEmpty()) << "the spy does not set off to the city";
 }
 
 // A left click inside the capital's walls selected the capital's fortification: the walls lie on a hillside, and a
