@@ -119,7 +119,7 @@ TEST_F(PoliticsPanelTest, ShowsTheSelectedCitysFactionsInBlocOrderWithTheLargest
         EXPECT_FLOAT_EQ(label->getLeft(), bar->getLeft());
         EXPECT_GT(label->getTop(), bar->getTop());
     }
-    EXPECT_EQ(findGameElement<>("sl_politics_faction_label_5")->getCaption(), L"Democracy 20.0%");
+    EXPECT_EQ(findGameElement<>("sl_politics_faction_label_5")->getCaption(), L"Democracy 20%");
     EXPECT_EQ(findGameElement<>("sl_politics_faction_bar_5")->getToolTip(),
               L"Democracy\nShare of the people: 20.0\nAgitation: 0.0 a week");
     EXPECT_FLOAT_EQ(findGameElement<>("sl_politics_faction_bar_1")->getLeft(), 198);

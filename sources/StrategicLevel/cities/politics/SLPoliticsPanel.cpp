@@ -163,7 +163,7 @@ void SLPoliticsPanel::showCity(const SLCity& city)
                                   GetSpecString("IDS_HINT_FactionBarPercent", oneDecimal(share), L"", L"") + L"\n" +
                                   GetSpecString("IDS_HINT_FactionBarAgitationEfficiency",
                                                 oneDecimal(shares.getAgitationEfficiency(faction, true)), L"", L"");
-        if (GuiElement* label = m_labels[row].get()) label->setCaption(CPoliticSystem::getLocalizedName(faction) + L" " + oneDecimal(share) + L"%");
+        if (GuiElement* label = m_labels[row].get()) label->setCaption(CPoliticSystem::getLocalizedName(faction) + L" " + std::to_wstring(int(share + 0.5f)) + L"%");
         if (GuiElement* bar = m_bars[row]->getElement()) bar->setToolTip(hint);
         if (GuiElement* area = m_hints[row].get()) area->setToolTip(hint);
     }
