@@ -4,6 +4,8 @@
 #include "StrategicLevel/armies/SLArmiesManager.h"
 #include "StrategicLevel/battles/SLFortification.h"
 #include "StrategicLevel/map/faces/CityFace.h"
+#include "render/objects/PolylineRenderObject.h"
+#include "StrategicLevel/map/tokens/SLFish.h"
 #include "StrategicLevel/players/SLPlayer.h"
 #include "StrategicLevel/players/SLPlayersManager.h"
 #include "StrategicLevel/players/persons/SLPerson.h"
@@ -175,5 +177,25 @@ inline bool armAttack(StrategicSession& session, CampaignAttack& out)
         EXPECT_EQ(testsupport::rerunCurrentTestAlone(), 0); \
         return;                                             \
     }
+
+/// The fill of the person's mark on the map; 0 without one.
+inline uint32_t markColour(const SLPerson& person)
+{
+    const SLFish* token = person.getFish();
+    const auto* shape = token ? dynamic_cast<const CPolyLineRenderObject*>(token->getModel()) : nullptr;
+    return shape ? shape->getFillColour() : 0u;
+}
+
+/// The colour of the player's nation on the map: the fill of one of his cities' tokens; 0 when he holds none.
+inline uint32_t nationColour(const StrategicSession& session, int playerId)
+{
+    for (int city = 0; city < SLCityFace::get().getCityCount(); ++city) {
+        if (SLCityFace::get().getCityOwner(city) != playerId) continue;
+        const SLFish* token = SLFishManager::getInstance()->getFish(session.getCityTokens()[size_t(city)]);
+        if (const auto* disc = token ? dynamic_cast<const CPolyLineRenderObject*>(token->getModel()) : nullptr)
+            return disc->getFillColour();
+    }
+    return 0u;
+}
 
 }  // namespace campaigngame

@@ -34,7 +34,14 @@
 #include "StrategicLevel/players/commands/SLActionCommands.h"
 #include "StrategicLevel/players/faces/CommandFaces.h"
 #include "StrategicLevel/map/tokens/SLFish.h"
+#include "StrategicLevel/map/config/StrategicCVars.h"
 #include "StrategicLevel/map/shell/CStrategicLevel.h"
+#include "engine/script/LuaCall.h"
+#include "StrategicLevel/players/persons/SLPersonAbilities.h"
+#include "StrategicLevel/gui/person/SLPersonSkillsPage.h"
+#include "StrategicLevel/gui/person/SLPersonGUI.h"
+#include "StrategicLevel/session/SLTokenAnimations.h"
+#include "render/objects/PolylineRenderObject.h"
 #include "StrategicLevel/map/shell/SLControlState.h"
 #include "StrategicLevel/map/files/ParamTables.h"
 #include "app/input/CDirectInput8.h"
@@ -85,6 +92,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <set>
 
 using namespace campaigngame;
 
@@ -1039,6 +1047,77 @@ TEST(CampaignScreen, SelectingAPersonOrACityOnTheMapOpensItsWindowInTheMiddlePan
     }
 }
 
+// A save loaded from the main menu comes back with its days standing, and every person's mark shows at once the
+// nation he serves: the marks kept another nation's colour until the first day ran.
+TEST(CampaignScreen, AfterALoadFromTheMainMenuEveryPersonsMarkShowsHisNationsColourWhileTheDaysStand)
+{
+    RUN_IN_A_FRESH_PROCESS();
+    StartedCampaign run;
+    ASSERT_NE(run.session, nullptr);
+    Game& game = run.game;
+    game.runUntil([] { return false; }, 3);
+    std::filesystem::create_directories("Saves");
+    std::wstring error;
+    ASSERT_TRUE(CurrentGameSaves().saveGame("Saves/marks.sav", error)) << plat::wideToUtf8(error);
+    game.app->ShowMainMenu(false);
+    game.runUntil([] { return false; }, 2);
+    ASSERT_EQ(game.app->GetStrategicLevel(), nullptr);
+    ASSERT_TRUE(CurrentGameSaves().loadGame("Saves/marks.sav", error)) << plat::wideToUtf8(error);
+    StrategicSession* session = campaignscreen::runningSession(*game.app);
+    ASSERT_NE(session, nullptr);
+    MainMenu::getInstance()->show(false, true, false);
+    const int day = CStrategicLevel::getInstance()->getDayNumber();
+    game.runUntil([] { return false; }, 5);
+    ASSERT_EQ(CStrategicLevel::getInstance()->getDayNumber(), day) << "the days ran; this is not the case under test";
+    int marks = 0;
+    for (const SLPerson* p : session->getPersons()->getPersons()) {
+        if (!p->isInGame() || !p->getPlayer() || !p->getFish()) continue;
+        const uint32_t own = campaigngame::nationColour(*session, p->getPlayerId());
+        if (own == 0u) continue;
+        ++marks;
+        EXPECT_EQ(campaigngame::markColour(*p), own) << p->getKey() << " stands in another nation's colour";
+    }
+    EXPECT_GT(marks, 0);
+    // A blink begun while the days stand ends while they stand: a portrait's flash after the load held the mark gold.
+    SLPerson* flashed = nullptr;
+    for (SLPerson* p : session->getPersons()->getPersons())
+        if (!flashed && p->isInGame() && p->getPlayer() && p->getFish() && campaigngame::nationColour(*session, p->getPlayerId()) != 0u)
+            flashed = p;
+    ASSERT_NE(flashed, nullptr);
+    const uint32_t own = campaigngame::nationColour(*session, flashed->getPlayerId());
+    // Begun at the process's start for a moment: over by the next frame, however slow.
+    ASSERT_TRUE(SLTokenAnimations::getInstance()->play(flashed->getFish()->getSlot(), "PersonLevelUp", 0.001f, 0));
+    ASSERT_NE(campaigngame::markColour(*flashed), own) << "the blink shows nothing; this is not the case under test";
+    game.runUntil([&] { return campaigngame::markColour(*flashed) == own; }, 3);
+    EXPECT_EQ(campaigngame::markColour(*flashed), own) << "the mark keeps the blink's gold while the days stand";
+    EXPECT_EQ(CStrategicLevel::getInstance()->getDayNumber(), day);
+}
+
+// The message log goes on as the campaign does: past its limit of messages it shows the newest, scrolled to them, not
+// the ones of the months before.
+TEST(CampaignScreen, TheMessageLogShowsTheNewestMessagesLongAfterItsLimit)
+{
+    RUN_IN_A_FRESH_PROCESS();
+    StartedCampaign run;
+    ASSERT_NE(run.session, nullptr);
+    SLMiddlePanel& middle = *SLMiddlePanel::getInstance();
+    middle.showPage(SLMiddlePanel::KindLogButton, false);
+    run.game.app->Update(1);
+    auto* text = dynamic_cast<gui_elements::HyperTextGuiElement*>(FrontEndElement("sl_game_msg_log_ht"));
+    ASSERT_NE(text, nullptr);
+    const auto shown = [&](const std::wstring& words) {
+        for (const gui_elements::ht_elem::HTBaseWidget* w : text->getWidgets())
+            if (const auto* t = dynamic_cast<const gui_elements::ht_elem::HTTextWidget*>(w); t && t->element && t->element->isVisible())
+                if (t->text.find(words) != std::wstring::npos) return true;
+        return false;
+    };
+    for (int n = 0; n < 3 * slcvars::ai_slMaxMessages->getInt(); n += 20) {
+        for (int i = n; i < n + 20; ++i) PostGameMessage(8, "IDS_MSG_OnSetCapital", {{"city", L"Town" + std::to_wstring(i), ""}, {"nation", L"Alvenia", ""}});
+        run.game.runUntil([] { return false; }, 2);
+        EXPECT_TRUE(shown(L"Town" + std::to_wstring(n + 19))) << "the log stopped before message " << n + 19;
+    }
+}
+
 // The message log keeps its scroll bar shown: its lines wrap at the bar, none of their words reaching under it.
 TEST(CampaignScreen, TheMessageLogsWordsEndBeforeItsScrollBar)
 {
@@ -1205,6 +1284,95 @@ TEST(CampaignScreen, AHireThePlayerCannotPayForAsksAboveTheHireWindowWhetherToQu
         const std::wstring name = shown->nameCell()->getTextArea()->getCaption();
         EXPECT_EQ(name.size() > 2 && name.compare(name.size() - 2, 2, L" *") == 0, row.queuedAfter > 0) << plat::wideToUtf8(name);
     }
+}
+
+// The player hires his nation's spy in the hire window and teaches him a skill for a foreign city in the skill
+// chooser; chosen on his page, the skill waits for its city on the map, and the city he points at sends him there.
+// The chooser showed every spy skill in one box, each taking it from the one before, so no city skill was offered.
+TEST(CampaignScreen, AHiredSpyLearnsACitySkillInTheChooserAndItWaitsForAForeignCity)
+{
+    RUN_IN_A_FRESH_PROCESS();
+    GameRoot root;
+    Game game{true};
+    // The persons' tuning of the game's own config.ai, which the test's game root has not: the skill boxes are made
+    // with the campaign's screen.
+    const CVarOverride boxes{"ai_slSkillsInProfessionMax", "4"}, held{"ai_slPersonSkillMax", "6"}, beforeKey{"ai_slBeforeKeySkillsCount", "2"};
+    ASSERT_TRUE(boxes.found() && held.found() && beforeKey.found());
+    ASSERT_TRUE(game.start());
+    struct {
+        Game& game;
+        StrategicSession* session;
+    } run{game, campaignscreen::startFromTheMenu(game)};
+    ASSERT_NE(run.session, nullptr);
+    // The game's own start-up script loads the skills' scripts; the test's start-up script does nothing.
+    ASSERT_EQ(ScriptMgr::ScriptManager::getInstance()->doFile("data\\LuaScripts\\StrategicLevel\\person_skills.lua"), ScriptMgr::ScriptManager::Ok);
+    SLPlayersManager& players = *SLPlayersManager::getInstance();
+    SLPlayer& me = *players.getPlayer(players.getMyPlayerId());
+    me.addResource(resScience, 100000.0f, 4);
+    me.addResource(resScience, 100000.0f, 0);
+    SLCity* own = nullptr;
+    SLBuyPerson* window = campaignscreen::openTheHireWindow(me, own);
+    ASSERT_NE(window, nullptr);
+    SLPerson* spy = nullptr;
+    for (SLPerson* p : window->getTable().getItems())
+        if (p->getAbilities().hasProfession("Spy") && p->getNation() == me.getNationKey()) spy = p;
+    ASSERT_NE(spy, nullptr) << "the hire window offers no spy of the player's nation";
+    window->showPerson(spy);
+    campaignscreen::press(*window, "sl_buy_hero_panel_hire");
+    if (MsgBoxOpen) PressMsgBoxButton("MsgBox/OK");
+    ASSERT_TRUE(spy->isInGame()) << "the spy was not hired";
+    ASSERT_EQ(spy->getPlayerId(), me.getId());
+
+    // His page, its skills tab: the spy's row offers a new skill, the chooser a city skill in a box of its own.
+    CSLSelectHelper::getInstance()->selectPerson(spy, false);
+    run.game.runUntil([] { return false; }, 2);
+    SLPersonGUI* page = SLPersonGUI::getInstance();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->getPerson(), spy);
+    SLPersonGUI_Skills& skills = page->getSkillsPage();
+    skills.show(false);
+    skills.refresh(spy);
+    int row = -1;
+    for (int r = 0; r < 3 && row < 0; ++r)
+        if (spy->getAbilities().getProfessionNameByIndex(r) == "Spy") row = r;
+    ASSERT_GE(row, 0);
+    campaignscreen::press(skills, SLPersonGUI_Skills::rowName(row) + "/button");
+    SLPersonGUI_AddSkills& chooser = skills.getAddSkills();
+    ASSERT_TRUE(chooser.isShown()) << "the spy's row offers no new skill";
+    chooser.Update();
+    int sabotage = -1;
+    std::set<std::string> offered;
+    for (int b = 0; b < 4; ++b) {
+        const std::string& name = chooser.getBoxSkill(b);
+        if (name.empty()) continue;
+        EXPECT_TRUE(offered.insert(name).second) << name << " stands in two boxes";
+        if (name == "Sabotage") sabotage = b;
+    }
+    EXPECT_GE(offered.size(), 2u) << "the chooser offers one skill only";
+    ASSERT_GE(sabotage, 0) << "no skill for a foreign city is offered";
+    campaignscreen::press(chooser, "sl_person_add_skills_chbox_" + std::to_string(sabotage));
+    campaignscreen::press(chooser, "sl_middle_panel_person_add_skills_btn");
+    ASSERT_TRUE(spy->getAbilities().hasSkill("Sabotage"));
+
+    // Chosen on his page, the skill waits for its target on the map.
+    spy->getAbilities().selectSkillByName("Sabotage", true, true);
+    run.game.runUntil([] { return CStrategicLevel::getInstance()->getControlState() != nullptr &&
+                                  std::string(CStrategicLevel::getInstance()->getControlState()->getName()) == "SelectCityForSkill"; },
+                      3);
+    ASSERT_NE(CStrategicLevel::getInstance()->getControlState(), nullptr);
+    EXPECT_STREQ(CStrategicLevel::getInstance()->getControlState()->getName(), "SelectCityForSkill");
+    // A foreign city, as the map hands the click on to the skill, sends him there.
+    SLCityFace& cities = SLCityFace::get();
+    int foreign = -1;
+    for (int c = 0; c < cities.getCityCount() && foreign < 0; ++c)
+        if (const int owner = cities.getCityOwner(c); owner >= 0 && owner != me.getId() && !me.isAlly(owner) && !players.getPlayer(owner)->isNeutral())
+            foreign = c;
+    ASSERT_GE(foreign, 0);
+    const LuaPlus::LuaObject city = cities.getCityScriptObject(foreign);
+    ASSERT_TRUE(ScriptMgr::CallLuaGlobal("sl_skill_check_target_city", {ScriptMgr::LuaArg(city), spy->getId(), std::string("Sabotage")}).isTrue());
+    spy->getActions().clear(false, false);
+    ASSERT_TRUE(ScriptMgr::CallLuaGlobal("sl_on_select_target_for_skill_Sabotage", {spy->getId(), ScriptMgr::LuaArg(city)}).called);
+    EXPECT_FALSE(spy->getActions().isEmpty()) << "the spy does not set off to the city";
 }
 
 // A left click inside the capital's walls selected the capital's fortification: the walls lie on a hillside, and a

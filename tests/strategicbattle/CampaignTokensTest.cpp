@@ -123,28 +123,8 @@ TEST(CampaignTokens, APersonHiredOnTheRunningMapStandsThereWithHisFigureAfterALo
     EXPECT_EQ(listed(now, figure), 0);
 }
 
-namespace {
-
-uint32_t markColour(const SLPerson& person)
-{
-    const SLFish* token = person.getFish();
-    const auto* shape = token ? dynamic_cast<const CPolyLineRenderObject*>(token->getModel()) : nullptr;
-    return shape ? shape->getFillColour() : 0u;
-}
-
-/// The colour of the player's nation on the map: the fill of one of his cities' tokens; 0 when he holds none.
-uint32_t nationColour(const StrategicSession& session, int playerId)
-{
-    for (int city = 0; city < SLCityFace::get().getCityCount(); ++city) {
-        if (SLCityFace::get().getCityOwner(city) != playerId) continue;
-        const SLFish* token = SLFishManager::getInstance()->getFish(session.getCityTokens()[size_t(city)]);
-        if (const auto* disc = token ? dynamic_cast<const CPolyLineRenderObject*>(token->getModel()) : nullptr)
-            return disc->getFillColour();
-    }
-    return 0u;
-}
-
-}  // namespace
+using campaigngame::markColour;
+using campaigngame::nationColour;
 
 // A person who goes over to another nation without leaving the map (a hire of someone in another's service, a
 // script) kept the mark he was given when he came onto it, so he stood in his former master's colour.

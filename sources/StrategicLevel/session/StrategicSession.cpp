@@ -505,6 +505,9 @@ void StrategicSession::frameUpdate(float)
     }
     // Hired while the days stand: the token shows before the days run again.
     dressPersonTokens();
+    // The marks' blinks run on the wall clock, the days standing or not: a blink begun as a load's portraits flash
+    // held its gold until the first day ran.
+    if (m_tokenAnimations) m_tokenAnimations->update(plat::processMs());
     if (m_windows) m_windows->frame();
     if (m_screen) m_screen->frame();
     showTheDaysAsTheyRun();

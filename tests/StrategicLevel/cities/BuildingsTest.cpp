@@ -6,6 +6,7 @@
 #include "core/attr/OIPAttribute.h"
 #include "core/text/StringUtils.h"
 #include "engine/script/ScriptManager.h"
+#include "support/GameTexts.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -102,4 +103,33 @@ TEST(SLBuildings, TheGamesBuildingsTableHoldsTogetherAndItsScriptsRun)
     buildings.removeBuilding("Factory");
     EXPECT_FLOAT_EQ(world.city("Alpha").getFactors().BonusIndustry, before);
     EXPECT_EQ(log.count("ERROR"), 0u) << log.text();
+}
+
+// The city's buildings and squads are named in the player's words: the build panel's hint showed "IDS_Barracks" as
+// the building's name and again as its description, and the army lists "IDS_officer", "IDS_gunner", "IDS_cavalry".
+TEST(SLBuildings, EveryBuildingAndSquadOfTheGameHasItsWords)
+{
+    LoadGameParams(std::string(TARNVALE_SOURCE_DIR) + "/data/xmlFiles/GameParams.xml");
+    testsupport::GameTexts texts;
+    ASSERT_TRUE(texts.loaded);
+    const OIP::IAttribute* buildings = slparams::child(GetGameParams(), "StrategicCityBuildings");
+    ASSERT_NE(buildings, nullptr);
+    for (uint32_t i = 0; i < buildings->childCount(); ++i) {
+        const std::string key = std::string("IDS_") + buildings->childAt(i)->name().c_str();
+        EXPECT_NE(GetRecordTitle(key), StringToWString(key)) << key << " has no name";
+        EXPECT_NE(GetRecordText(key), StringToWString(key)) << key << " has no description";
+    }
+    // A squad's name is its template's up to the nation ("gunner_ussr": "IDS_gunner").
+    const OIP::IAttribute* units = slparams::child(GetGameParams(), "Units");
+    ASSERT_NE(units, nullptr);
+    int squads = 0;
+    for (uint32_t i = 0; i < units->childCount(); ++i) {
+        const std::string name = units->childAt(i)->name().c_str();
+        const size_t cut = name.rfind('_');
+        if (cut == std::string::npos || (name.substr(cut) != "_ussr" && name.substr(cut) != "_allies")) continue;
+        ++squads;
+        const std::string key = "IDS_" + name.substr(0, cut);
+        EXPECT_NE(GetString(key), StringToWString(key)) << key << " has no name";
+    }
+    EXPECT_GT(squads, 0);
 }

@@ -112,7 +112,14 @@ TEST_F(PoliticsPanelTest, ShowsTheSelectedCitysFactionsInBlocOrderWithTheLargest
         const std::wstring hint = bar->getToolTip();
         EXPECT_EQ(hint.rfind(CPoliticSystem::getLocalizedName(rows[row].faction), 0), 0u) << std::string(hint.begin(), hint.end());
         EXPECT_EQ(findGameElement<>("sl_politics_faction_hint_" + n)->getToolTip(), hint);
+        // Each row reads without its tip: the faction's name and share under its bar.
+        GuiElement* label = findGameElement<>("sl_politics_faction_label_" + n);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getCaption().rfind(CPoliticSystem::getLocalizedName(rows[row].faction), 0), 0u);
+        EXPECT_FLOAT_EQ(label->getLeft(), bar->getLeft());
+        EXPECT_GT(label->getTop(), bar->getTop());
     }
+    EXPECT_EQ(findGameElement<>("sl_politics_faction_label_5")->getCaption(), L"Democracy 20%");
     EXPECT_EQ(findGameElement<>("sl_politics_faction_bar_5")->getToolTip(),
               L"Democracy\nShare of the people: 20.0\nAgitation: 0.0 a week");
     EXPECT_FLOAT_EQ(findGameElement<>("sl_politics_faction_bar_1")->getLeft(), 198);

@@ -67,10 +67,13 @@ SLPoliticsPanel::SLPoliticsPanel() : CSLBasePanel("sl_middle_panel_city_politics
         GuiElement* bar = gui->createElementFromTemplate("sl_middle_city_politics_faction_bar_tmpl", "", "sl_politics_faction_bar_" + n, false);
         GuiElement* icon = gui->createElementFromTemplate("sl_middle_city_politics_faction_small_icon_tmpl", "",
                                                           "sl_politics_faction_small_icon_" + n, false);
-        for (GuiElement* e : {hint, bar, icon})
+        GuiElement* label = gui->createElementFromTemplate("sl_middle_city_politics_faction_label_tmpl", "", "sl_politics_faction_label_" + n, false);
+        for (GuiElement* e : {hint, bar, icon, label})
             if (e && page) page->addChild(e);
         if (hint) hint->setPosition(x, y);
         if (bar) bar->setPosition(x, y);
+        if (label) label->setPosition(x, y + 16.0f);
+        m_labels[row].reset(label);
         if (icon) {
             icon->setPosition(x - 17.0f, y + 2.0f);
             icon->setMaterialName("sl_politics_pict_0" + n);
@@ -91,7 +94,7 @@ SLPoliticsPanel::~SLPoliticsPanel()
     for (auto& bar : m_bars) bar.reset();
     if (gui_elements::GuiManager* gui = registry())
         for (int row = 1; row <= kRows; ++row)
-            for (const char* prefix : {"sl_politics_faction_hint_", "sl_politics_faction_bar_", "sl_politics_faction_small_icon_"})
+            for (const char* prefix : {"sl_politics_faction_hint_", "sl_politics_faction_bar_", "sl_politics_faction_small_icon_", "sl_politics_faction_label_"})
                 gui->destroyElementByName(prefix + std::to_string(row));
     m_iconSystems.clear();
     if (GuiElement* left = m_leftPanel.get()) {
@@ -160,6 +163,7 @@ void SLPoliticsPanel::showCity(const SLCity& city)
                                   GetSpecString("IDS_HINT_FactionBarPercent", oneDecimal(share), L"", L"") + L"\n" +
                                   GetSpecString("IDS_HINT_FactionBarAgitationEfficiency",
                                                 oneDecimal(shares.getAgitationEfficiency(faction, true)), L"", L"");
+        if (GuiElement* label = m_labels[row].get()) label->setCaption(CPoliticSystem::getLocalizedName(faction) + L" " + std::to_wstring(int(share + 0.5f)) + L"%");
         if (GuiElement* bar = m_bars[row]->getElement()) bar->setToolTip(hint);
         if (GuiElement* area = m_hints[row].get()) area->setToolTip(hint);
     }

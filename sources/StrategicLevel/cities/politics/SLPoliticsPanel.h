@@ -70,6 +70,7 @@ private:
     gui_elements::ElementRef<> m_hints[kRows];
     std::unique_ptr<SpecProgressBar> m_bars[kRows];
     gui_elements::ElementRef<> m_icons[kRows];
+    gui_elements::ElementRef<> m_labels[kRows];
     std::unique_ptr<ThermometerBar> m_thermometer;
     std::unique_ptr<SpecProgressBar> m_trend;
     std::map<std::string, int> m_iconSystems;

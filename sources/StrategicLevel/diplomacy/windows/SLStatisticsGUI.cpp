@@ -17,6 +17,7 @@
 #include "gui/widgets/CheckBoxGuiElement.h"
 
 #include <algorithm>
+#include <tuple>
 #include <cstdlib>
 
 #include <lua.hpp>
@@ -87,6 +88,16 @@ SLStatisticsGUI::SLStatisticsGUI() : CSLBasePanel(kStatisticsPanel)
             m_flags.push_back(flagName);
             flag->setMaterialName(sldiplomacy::flagMaterialBase(key) + "_up");
             flag->setToolTip(p->getName());
+        }
+        // The nation's name and its figure read without the tips.
+        for (const auto& [tmpl, name, top] : {std::tuple<const char*, std::string, float>{"sl_statistics_name_tmpl", "sl_statistics_name_" + key, y + 24.0f},
+                                              {"sl_statistics_figure_tmpl", "sl_statistics_figure_" + key, y + 5.0f}}) {
+            const bool made = windowElement(name) != nullptr;
+            gui_elements::GuiElement* text = sldiplomacy::placeElementAtTop(tmpl, name, kStatisticsPanel, top);
+            if (!text) continue;
+            if (!made) m_made.push_back(name);
+            m_labels.push_back(name);
+            if (name.rfind("sl_statistics_name_", 0) == 0) text->setCaption(p->getName());
         }
         const int id = p->getId();
         makeBar(kPower, "sl_statistics_stars_bar", y, id);
@@ -185,6 +196,10 @@ void SLStatisticsGUI::show()
         const SLPlayer* p = players ? players->getPlayerByName(flag.substr(std::string("sl_statistics_flag_").size())) : nullptr;
         setElementShown(flag, p && p->isAlive());
     }
+    for (const std::string& label : m_labels) {
+        const SLPlayer* p = players ? players->getPlayerByName(label.substr(label.rfind('_') + 1)) : nullptr;
+        setElementShown(label, p && p->isAlive());
+    }
 }
 
 void SLStatisticsGUI::hide()
@@ -248,6 +263,10 @@ void SLStatisticsGUI::updateBars(const std::string& group)
         }
         m_values[i] = value;
         m_hints[i] = hint;
+        // The education row shares the industry row's figure place: the industry's figure stands there.
+        if (group != kEducation)
+            if (gui_elements::GuiElement* figure = windowElement("sl_statistics_figure_" + p->getNationKey()))
+                figure->setCaption(IntToWString(int(value)));
         max = std::max(max, value);
         if (group == kPersons) {
             bars[i]->setValue(value * kStep);

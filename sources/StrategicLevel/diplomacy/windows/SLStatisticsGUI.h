@@ -57,5 +57,6 @@ private:
     std::string m_currentGroup = "sl_statistics_power_btn";
     std::vector<std::string> m_made;
     std::vector<std::string> m_flags;
+    std::vector<std::string> m_labels;  ///< the rows' names and figures
     bool m_globalsRegistered = false;
 };

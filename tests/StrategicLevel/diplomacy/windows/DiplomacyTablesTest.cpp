@@ -238,6 +238,16 @@ TEST_F(DiplomacyTables, TheStatisticsBarsCountSixteenthsOfTheBestNation)
     EXPECT_FLOAT_EQ(bar("sl_statistics_cities_btn", kAlba), 31.25f);
     EXPECT_FLOAT_EQ(bar("sl_statistics_cities_btn", kBorea), 62.5f);
     EXPECT_FLOAT_EQ(bar("sl_statistics_cities_btn", kCorva), 100.0f);
+    // Each row names its nation under the flag and gives its figure at the bar's end, without the tips.
+    for (const int id : {kAlba, kBorea, kCorva}) {
+        const std::string key = world->player(id).getNationKey();
+        const gui_elements::GuiElement* name = el("sl_statistics_name_" + key);
+        const gui_elements::GuiElement* figure = el("sl_statistics_figure_" + key);
+        ASSERT_TRUE(name && figure) << key;
+        EXPECT_EQ(name->getCaption(), world->player(id).getName());
+        EXPECT_EQ(figure->getCaption(), std::to_wstring(world->player(id).getCityNames().size()));
+        EXPECT_TRUE(name->isVisible() && figure->isVisible()) << key;
+    }
     EXPECT_FALSE(shown(SLStatisticsGUI::barName("sl_statistics_cities_btn", kDunmar)) && bar("sl_statistics_cities_btn", kDunmar) > 0);
     EXPECT_EQ(tip(SLStatisticsGUI::barName("sl_statistics_cities_btn", kBorea)), "IDS_HINT_StatisticsCitiesBar[2||]");
     EXPECT_FALSE(shown(SLStatisticsGUI::barName("sl_statistics_power_btn", kAlba)));
