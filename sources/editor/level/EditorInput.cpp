@@ -286,8 +286,9 @@ void CEditor::mouseDrag(input_events::MouseEvent& event)
     if (toolMode == TOOL_OBJECTS) {
         if (mods.alt) selectInRect(event, false, replaceSelection(event));
         else if (control) gizmo->applyDrag(cursorPoint - previousCursorPoint);
-        // A forest drops in one click: dragging on plants no second one over it.
-        else if (!isGuideLineShown() && gizmo->objectKind != CEditorObjectCtrls::KIND_FOREST) placeObjects();
+        // A forest drops in one click: dragging on plants no second one over it. Trees without a spacing to scatter
+        // by come one a click (placing them cleared the placing flag): a drag does not pile them up where it passes.
+        else if (!isGuideLineShown() && gizmo->objectKind != CEditorObjectCtrls::KIND_FOREST && strokes.placing) placeObjects();
         return;
     }
     if (control && !mods.alt) gizmo->applyDrag(cursorPoint - previousCursorPoint);
