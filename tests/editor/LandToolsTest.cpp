@@ -219,6 +219,24 @@ TEST(LandTools, UnitsStandOnTheGroundTheHeightsPanelLeaves)
     }
 }
 
+TEST(LandTools, ThePhysicalGroundTakesTheHeightsAtTheEndOfEveryStrokeWithThePanelStillOpen)
+{
+    EditorWorld world;
+    Physics::PhysicManager* physics = Physics::PhysicManager::getInstance();
+    ASSERT_TRUE(physics);
+    const Vector3 at = world.tileCentre(kCellX, kCellZ);
+    const auto groundBelow = [&] { return physics->getGroundHeight(at); };
+    openHeights(world, 0, 260);
+    world.editor->getGizmo()->setBrushLevel(5);
+    for (int button : {0, 1}) {
+        SCOPED_TRACE(button == 0 ? "left" : "right with Ctrl");
+        stroke(world, button, button == 0 ? 0 : edtest::kCtrl, 3);
+        ASSERT_TRUE(world.editor->getPanels().heights) << "the panel is still open";
+        EXPECT_NEAR(groundBelow(), world.land().GetHeight(at), 2.0f);
+    }
+    EXPECT_GT(world.land().GetHeight(at), 200.0f);
+}
+
 TEST(LandTools, TheTexturePanelCyclesItsEightModesAndClampsItsColour)
 {
     EditorWorld world;

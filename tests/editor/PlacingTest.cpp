@@ -48,6 +48,27 @@ TEST(Placing, TreesGoInRowsHalfTheirWidthApartAndScatteredUnderTheBrush)
     EXPECT_FALSE(editor.isGuideLineShown());
     EXPECT_FLOAT_EQ(editor.getRowSpacing(), CEditor::kDefaultRowSpacing);
 
+    // Without a spacing one tree stands at each click, on the ground, wherever the brush's size would let it fall.
+    gizmo.treeScatterRadius = 0;
+    for (int level : {1, 5, 9}) {
+        SCOPED_TRACE(level);
+        gizmo.setBrushLevel(level);
+        const Vector3 at = world.tileCentre(20 + level * 3, 30) + Vector3(7.5f, 0, -3.25f);
+        const size_t count = CTreeContainer::getInstance()->getTreeCount(-1);
+        world.click(0, at);
+        std::vector<CTacticTree*> near;
+        CTreeContainer::getInstance()->collectTreesInRadius(at, 0.01f, near, true, true);
+        EXPECT_EQ(CTreeContainer::getInstance()->getTreeCount(-1), int(count) + 1);
+        ASSERT_EQ(near.size(), 1u) << "the tree stands at the click";
+        EXPECT_NEAR(near.front()->getPosition().y, world.land().GetHeight(at), 0.01f);
+    }
+    // A drag after such a click plants nothing more.
+    const size_t clicked = CTreeContainer::getInstance()->getTreeCount(-1);
+    world.mouse(input_events::MOUSE_PRESSED, 0, world.tileCentre(12, 40));
+    for (int x = 13; x < 20; ++x) world.mouse(input_events::MOUSE_DRAGGED, 0, world.tileCentre(x, 40));
+    world.mouse(input_events::MOUSE_RELEASED, 0, world.tileCentre(20, 40));
+    EXPECT_EQ(CTreeContainer::getInstance()->getTreeCount(-1), int(clicked) + 1);
+
     // A scatter: brush size 48 and spacing 10 plant trunc(2 × 48 / 10) = 9 trees under the brush.
     gizmo.treeScatterRadius = 10;
     gizmo.setBrushLevel(1);

@@ -621,14 +621,18 @@ Canvas editorPalette()
     return c;
 }
 
+/// The side of the brush's square picture, in texels.
+constexpr int kBrushSquareSide = 128;
+
 /// The brush's square (picture mode): a bright frame around the tiles it paints, clear inside. The square is drawn
 /// with the alpha test and no blending, so any fill would cover the ground as flat yellow and hide the paint laid
 /// under it; a clear middle is cut away and the stroke shows as it is made.
 Canvas brushSquare()
 {
-    Canvas c(32, 32);
-    c.fill(0, 0, 32, 32, [](int x, int y) {
-        const bool edge = x < 2 || y < 2 || x > 29 || y > 29;
+    // A thin line: two texels of 128 are a pixel or two on the ground, where two of 32 were a thick band.
+    Canvas c(kBrushSquareSide, kBrushSquareSide);
+    c.fill(0, 0, kBrushSquareSide, kBrushSquareSide, [](int x, int y) {
+        const bool edge = x < 2 || y < 2 || x >= kBrushSquareSide - 2 || y >= kBrushSquareSide - 2;
         return edge ? Rgba{1.0f, 0.85f, 0.2f, 1.0f} : Rgba{0, 0, 0, 0};
     });
     return c;
@@ -992,7 +996,7 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(editor);
     const Canvas square = brushSquare(), dot = brushDot();
     const std::vector<uint8_t> squarePixels = square.bgra(), dotPixels = dot.bgra();
-    ok = writeGuiArtFile(editor / "Brush.tga", gfx::encodeTga(squarePixels.data(), 32, 32, true, true, true)) && ok;
+    ok = writeGuiArtFile(editor / "Brush.tga", gfx::encodeTga(squarePixels.data(), kBrushSquareSide, kBrushSquareSide, true, true, true)) && ok;
     ok = writeGuiArtFile(editor / "Brush.bmp", gfx::encodeBmp(dotPixels.data(), 8, 8, true)) && ok;
     return ok ? 0 : 1;
 }

@@ -325,6 +325,8 @@ private:
     void startTextureStroke();
     void mouseRelease(input_events::MouseEvent& event);
     void mouseDrag(input_events::MouseEvent& event);
+    /// The physical ground rebuilt from the landscape's heights.
+    void physicalGroundFollowsHeights();
     void rebuildGuideLine();
 
     void setSelectionHeights(bool all, bool toWater);

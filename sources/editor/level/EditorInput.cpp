@@ -249,6 +249,7 @@ void CEditor::mouseRelease(input_events::MouseEvent& event)
             if (guidePoints[1].distance(guidePoints[0]) > rowSpacing) placeObjects();
             setGuidePoints(guidePoints[0], cursorPoint);
         }
+        if (toolMode == TOOL_HEIGHTS && strokes.heights) physicalGroundFollowsHeights();
         strokes.clearLeft();
         if (gizmo->getActiveControl() == CEditorObjectCtrls::CONTROL_NONE || mods.alt) onMouseReleased(event, replaceSelection(event));
     } else if (event.button == kRight) {
@@ -259,12 +260,20 @@ void CEditor::mouseRelease(input_events::MouseEvent& event)
             guidePoints[0] = Vector3(0, 0, 0);
             rowSpacing = kDefaultRowSpacing;
         }
+        if (toolMode == TOOL_HEIGHTS && strokes.heightsSecond) physicalGroundFollowsHeights();
         strokes.clearRight();
         strokes.roadErase = false;
         strokes.rightLast = false;
     } else if (event.button == kMiddle) {
         if (toolMode == TOOL_HEIGHTS && mods.ctrl) pickHeight();
     }
+}
+
+void CEditor::physicalGroundFollowsHeights()
+{
+    // The camera, the zones' and paths' lines and what is placed next stand on the physical ground: at the end of
+    // each heights stroke it takes the heights the stroke left, not only when the heights panel closes.
+    if (Physics::PhysicManager* physics = Physics::PhysicManager::getInstance()) physics->rebuildTerrain();
 }
 
 void CEditor::mouseDrag(input_events::MouseEvent& event)
@@ -286,8 +295,9 @@ void CEditor::mouseDrag(input_events::MouseEvent& event)
     if (toolMode == TOOL_OBJECTS) {
         if (mods.alt) selectInRect(event, false, replaceSelection(event));
         else if (control) gizmo->applyDrag(cursorPoint - previousCursorPoint);
-        // A forest drops in one click: dragging on plants no second one over it.
-        else if (!isGuideLineShown() && gizmo->objectKind != CEditorObjectCtrls::KIND_FOREST) placeObjects();
+        // A forest drops in one click: dragging on plants no second one over it. Trees without a spacing to scatter
+        // by come one a click (placing them cleared the placing flag): a drag does not pile them up where it passes.
+        else if (!isGuideLineShown() && gizmo->objectKind != CEditorObjectCtrls::KIND_FOREST && strokes.placing) placeObjects();
         return;
     }
     if (control && !mods.alt) gizmo->applyDrag(cursorPoint - previousCursorPoint);

@@ -121,7 +121,13 @@ void CEditor::placeObjectsAlongLine()
     }
     const float s = float(brush->getSize());
     const int b = gizmo->treeScatterRadius;
-    const int count = b == 0 ? 1 : std::max(1, int(2.0f * s / float(b)));
+    // Without a spacing to scatter by, the one tree stands where the click was, as a house or a squad does; thrown
+    // anywhere in the brush's square it stood up to a brush size off the point the map maker chose.
+    if (b == 0) {
+        plantTree(type, Vector3(cursorPoint.x, 0.0f, cursorPoint.z));
+        return;
+    }
+    const int count = std::max(1, int(2.0f * s / float(b)));
     const Vector3 centre = brush->getPosition();
     for (int i = 0; i < count; ++i) {
         const float r1 = RandomTable::nextFloat(), r2 = RandomTable::nextFloat();
