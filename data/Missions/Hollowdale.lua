@@ -8,6 +8,7 @@ Hollowdale = TakePlace.make({
     place = {x = 5734, z = -4096, radius = 320},  -- the crest of the far ridge
     clearRadius = 450,  -- the mortars behind the crest do not hold it
     timeLimit = 1800,
+    takeWith = "infantry",  -- the briefing sends the riflemen up; the tank alone takes nothing
     take = {"hollowdale_take", "IDS_TASK_HOLLOWDALE_TAKE"},
     secondary = {"hollowdale_mg", "IDS_TASK_HOLLOWDALE_MG", "hmg"},
     briefing = "IDS_BRIEFING_HOLLOWDALE",

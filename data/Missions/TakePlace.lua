@@ -12,8 +12,9 @@ TakePlace = {}
 -- Makes the mission table `m` such a mission and returns it. Its fields: name (the table's global name, the
 -- map's base name), place {x, z, radius} in world units, clearRadius (no enemy within it; the place's radius
 -- when absent), holdFor (seconds of game time the place must be held; none when absent), timeLimit (seconds of
--- game time), take {task name, text key}, secondary {task name, text key,
--- "Units" row}, briefing (the argument-string record), ground (the ground's height at the place). Its lines and
+-- game time), take {task name, text key}, takeWith (the kind of squad, its row's "Type" such as "infantry", whose
+-- men must stand at the place: a tank alone does not hold ground the briefing gives to the riflemen; any kind
+-- when absent), secondary {task name, text key, "Units" row}, briefing (the argument-string record), ground (the ground's height at the place). Its lines and
 -- voices are those Briefing.of names after the map, their goal the place.
 function TakePlace.make(m)
     m.clock, m.late, m.held = 0, false, 0
@@ -42,7 +43,7 @@ function TakePlace.make(m)
 
     function m.taken()
         local p = m.place
-        return get_units_count(0, p.x, p.z, p.radius, "") > 0 and get_units_count(1, p.x, p.z, m.clearRadius, "") == 0
+        return get_units_count(0, p.x, p.z, p.radius, m.takeWith or "") > 0 and get_units_count(1, p.x, p.z, m.clearRadius, "") == 0
     end
 
     function m.update(elapsed)

@@ -8,6 +8,7 @@ Tollbridge = TakePlace.make({
     place = {x = 4158, z = -4096, radius = 256},  -- the bridge's eastern end
     clearRadius = 768,
     timeLimit = 1800,
+    takeWith = "infantry",  -- the briefing sends the riflemen over with the tank; the tank alone takes nothing
     take = {"tollbridge_take", "IDS_TASK_TOLLBRIDGE_TAKE"},
     secondary = {"tollbridge_mg", "IDS_TASK_TOLLBRIDGE_MG", "hmg"},
     briefing = "IDS_BRIEFING_TOLLBRIDGE",

@@ -41,6 +41,7 @@ struct CommandPlan {
     float limit;            ///< seconds of game time before the test gives up
     float ordersAt = 0;     ///< seconds of game time the commander takes over the briefing before his first orders
     int speed = 1;          ///< game steps a rendered frame: the fast speed runs several
+    bool riflemenStay = false;  ///< the riflemen get no orders: the tank and the guns fight alone
 };
 
 /// The plan's name: its map, and how late the first orders come when they wait.
@@ -184,6 +185,8 @@ struct Commander {
             } else if (isRow(s, "tank")) {
                 if (TLBaseSquad* e = nearestEnemy(s, 1400, "hmg")) attack(s, e);
                 else if (!plan.defend && t >= plan.advanceAt && ground(centre(s), goal) > 200) move(s, goal);
+            } else if (plan.riflemenStay) {
+                // The riflemen stand where they began; they fight only what comes to them.
             } else if (plan.defend) {
                 // Each squad takes a trench piece of the line and fights from it.
                 if (!sent.count(s)) {
@@ -226,6 +229,34 @@ private:
     std::unique_ptr<leveltest::VariableScope> scope;
 };
 
+/// Plays the battle with the commander's looks and orders until it is decided or the plan's time is up; the game time
+/// it ended at. The trace counts the shots by shooter in `shotsBy`.
+float fightToTheEnd(CampaignBattle& b, Commander& commander, const std::map<std::string, int>& shotsBy = {})
+{
+    const CommandPlan& plan = commander.plan;
+    float t = campaigntest::kStep;
+    int steps = 0;
+    while (t < plan.limit && !b.level->isResultDecided()) {
+        if (int(t * 10) % 50 == 0) commander.think(t);
+        if (std::getenv("COMMANDER_TRACE") && int(t * 10) % 300 == 0) {
+            int n[2] = {0, 0}, trench = 0;
+            TLUnitManager* units = TLUnitManager::getInstance();
+            for (int i = 0; i < units->getUnitCount(); ++i) {
+                TLBaseUnit* u = units->getUnit(i);
+                if (!u || u->hasFlag(UF_DEAD) || u->hasFlag(UF_SUB_UNIT) || u->getPlayerId() > 1) continue;
+                ++n[u->getPlayerId()];
+                trench += u->getPlayerId() == 0 && u->getUnitState() == UnitState::TRENCH;
+            }
+            std::printf("  t %4.0f ours %d (%d in trenches) theirs %d;", t, n[0], trench, n[1]);
+            for (const auto& [k, v] : shotsBy) std::printf(" %s=%d", k.c_str(), v);
+            std::printf("\n");
+        }
+        b.step(++steps % plan.speed == 0);
+        t += campaigntest::kStep;
+    }
+    return t;
+}
+
 class CommanderPlays : public ::testing::TestWithParam<CommandPlan> {};
 
 }  // namespace
@@ -258,26 +289,7 @@ TEST_P(CommanderPlays, TheMissionIsWonByOrdersAlone)
             ++shotsBy[std::to_string(shooter->getPlayerId()) + ":" + std::to_string(int(shooter->getUnitType())) +
                       (shot.getLastHitKind() == Physics::OwnerSoldier ? " hit" : "")];
     });
-    float t = campaigntest::kStep;
-    int steps = 0;
-    while (t < plan.limit && !b.level->isResultDecided()) {
-        if (int(t * 10) % 50 == 0) commander.think(t);
-        if (std::getenv("COMMANDER_TRACE") && int(t * 10) % 300 == 0) {
-            int n[2] = {0, 0}, trench = 0;
-            TLUnitManager* units = TLUnitManager::getInstance();
-            for (int i = 0; i < units->getUnitCount(); ++i) {
-                TLBaseUnit* u = units->getUnit(i);
-                if (!u || u->hasFlag(UF_DEAD) || u->hasFlag(UF_SUB_UNIT) || u->getPlayerId() > 1) continue;
-                ++n[u->getPlayerId()];
-                trench += u->getPlayerId() == 0 && u->getUnitState() == UnitState::TRENCH;
-            }
-            std::printf("  t %4.0f ours %d (%d in trenches) theirs %d;", t, n[0], trench, n[1]);
-            for (const auto& [k, v] : shotsBy) std::printf(" %s=%d", k.c_str(), v);
-            std::printf("\n");
-        }
-        b.step(++steps % plan.speed == 0);
-        t += campaigntest::kStep;
-    }
+    const float t = fightToTheEnd(b, commander, shotsBy);
     if (CShotManager* shots = CShotManager::getInstance()) shots->setFinishedObserver(nullptr);
     if (std::getenv("COMMANDER_TRACE"))
         for (TLBaseSquad* e : commander.squadsOf(0))
@@ -356,3 +368,54 @@ TEST_P(CommanderIdlePlaces, TheMissionIsLostByAPlayerWhoGivesNoOrders)
 
 INSTANTIATE_TEST_SUITE_P(Campaigns, CommanderIdlePlaces, ::testing::Values("Tollbridge", "Harrowby", "Marlmere", "Kingsford", "Hollowdale"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// The tank and the guns alone do not win a mission whose briefing sends the riflemen to the place: the riflemen wait
+// at the start while the tank drives to the place and the guns fire at what they see, and the place is not taken.
+class CommanderWithoutRiflemen : public ::testing::TestWithParam<CommandPlan> {};
+
+TEST_P(CommanderWithoutRiflemen, TheTankAndTheGunsAloneDoNotTakeThePlace)
+{
+    const CommandPlan& plan = GetParam();
+    LogCapture log;
+    const GameClockScope clock;
+    RandomTable::init(seed());
+    CampaignBattle b(plan.map);
+    b.play(1);
+    Commander commander{b, plan, Vector3(float(b.luaNumber(plan.map, plan.goalField, "x")), 0,
+                                         float(b.luaNumber(plan.map, plan.goalField, "z"))),
+                        {},
+                        {}};
+    const float t = fightToTheEnd(b, commander);
+    std::printf("[ commander] %s without the riflemen: %s after %.0f s of game time\n", plan.map,
+                b.level->isResultDecided() ? (b.level->isWon() ? "won" : "lost") : "undecided", t);
+    EXPECT_FALSE(b.level->isResultDecided() && b.level->isWon());
+    EXPECT_NE(primaryTaskStates(), std::vector<int>{1}) << "the place is taken";
+}
+
+INSTANTIATE_TEST_SUITE_P(Campaigns, CommanderWithoutRiflemen,
+                         ::testing::Values(CommandPlan{"Tollbridge", "place", false, 0, 0, 900, 0, 1, true},
+                                           CommandPlan{"Hollowdale", "place", false, 0, 0, 900, 0, 1, true}),
+                         [](const ::testing::TestParamInfo<CommandPlan>& info) { return std::string(info.param.map); });
+
+// The far ridge of the vale is held as its briefing says: the ridge's two squads stay on its crest, in its houses,
+// and fight there, instead of walking off to the village and leaving the crest to a tank that drives up.
+TEST(CommanderIdle, TheRidgesSquadsHoldTheCrestOfTheVale)
+{
+    LogCapture log;
+    const GameClockScope clock;
+    RandomTable::init(seed());
+    CampaignBattle b("Hollowdale");
+    b.play(1);
+    lua_State* L = b.lua();
+    auto enemyRiflemenNearThePlace = [&] {
+        EXPECT_EQ(luaL_dostring(L, "return get_units_count(1, Hollowdale.place.x, Hollowdale.place.z, 600, 'infantry')"), 0);
+        const int n = int(lua_tonumber(L, -1));
+        lua_pop(L, 1);
+        return n;
+    };
+    const int atStart = enemyRiflemenNearThePlace();
+    EXPECT_GE(atStart, 16) << "two squads of eight stand on the crest";
+    // Some of the crest's houses stand a little beyond the ground the task must have clear; none lies far off.
+    for (float t = 0; t < 180 && !b.level->isResultDecided(); t += campaigntest::kStep) b.play(1);
+    EXPECT_EQ(enemyRiflemenNearThePlace(), atStart) << "after three minutes on the crest";
+}

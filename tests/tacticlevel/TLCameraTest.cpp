@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "LevelTestSupport.h"
 #include "core/attr/Attr.h"
@@ -9,6 +10,7 @@
 #include "platform/Files.h"
 #include "gui/GuiEvents.h"
 #include "tacticlevel/camera/TLCamera.h"
+#include "tacticlevel/hud/MiniMapProjection.h"
 #include "tacticlevel/level/TacticCVars.h"
 
 namespace {
@@ -451,6 +453,46 @@ TEST_F(CameraTest, TheCameraFileRestoresEyeOrientationAndDistance)
     // An empty node changes nothing.
     third.loadState(AttrHolder());
     EXPECT_EQ(third.getOrientation(), before);
+}
+
+// Every map's camera file looks the way the mini-map is drawn: the screen's right is the mini-map's right (east, +x)
+// and the screen's top its top (north, +z); the Right and Up keys move the view, and the mini-map's frame with it,
+// right and up on the mini-map.
+TEST_F(CameraTest, EveryMapsCameraFileLooksAsTheMiniMapIsDrawn)
+{
+    MiniMapProjection grid;
+    grid.totalX = grid.totalZ = 257;
+    grid.playX = grid.playZ = 160;
+    grid.tileWidth = grid.tileDepth = 32;
+    grid.width = grid.height = MiniMapProjection::kPictureSpan;
+    int maps = 0;
+    for (const auto& folder : std::filesystem::directory_iterator(std::string(TARNVALE_SOURCE_DIR) + "/data/TacticMaps")) {
+        const std::filesystem::path file = folder.path() / (folder.path().filename().string() + ".camera");
+        std::string text;
+        if (!folder.is_directory() || !plat::readFile(file.string(), text)) continue;
+        SCOPED_TRACE(file.filename().string());
+        ++maps;
+        AttrHolder tree = Attr::parseXmlText(text.c_str());
+        AttrHolder pose = tree.getObjectAttribute("Camera", false);
+        TLCamera shipped("TacticCamera");
+        shipped.setBounds(Vector3(0, 0, -20000), Vector3(20000, 0, 0));
+        shipped.loadState(pose ? pose : tree);
+        EXPECT_GT(shipped.getRight().x, 0.9f) << "the screen's right is east";
+        EXPECT_LT(shipped.getDirection().y, -0.3f) << "the view looks down at the ground";
+        EXPECT_GT(shipped.getDirection().z, 0.3f) << "the screen's top is north";
+        const Vector3 from = shipped.getPosition();
+        shipped.strafe(300);
+        const Vector3 right = shipped.getPosition();
+        EXPECT_GT(right.x - from.x, 250) << "Right moves the view east";
+        EXPECT_NEAR(right.z, from.z, 80);
+        shipped.advance(300);
+        EXPECT_GT(shipped.getPosition().z - right.z, 150) << "Up moves the view north";
+    }
+    // East is the mini-map's right and north its top.
+    const Vector3 middle(128.5f * 32, 0, -128.5f * 32);
+    EXPECT_GT(grid.worldToMiniMap(middle + Vector3(300, 0, 0)).x, grid.worldToMiniMap(middle).x + 5);
+    EXPECT_LT(grid.worldToMiniMap(middle + Vector3(0, 0, 300)).y, grid.worldToMiniMap(middle).y - 5);
+    EXPECT_GE(maps, 6);
 }
 
 }  // namespace

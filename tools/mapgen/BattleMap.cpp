@@ -467,7 +467,9 @@ bool writeCamera(const CLandscape& land, const Placed& placed, const std::string
     Vector3 target = playArea(land).at(0.5f, 0.5f);
     if (!placed.squads[0].empty()) target = placed.squads[0].front().front();
     target.y = land.GetHeight(target);
-    const Vector3 eye = target + Vector3(40, 210, 150);
+    // The eye south of the first squad, looking north: the screen's right is then east, the mini-map's right, and
+    // the screen's top north, the mini-map's top (its rows run from north to south).
+    const Vector3 eye = target + Vector3(0, 210, -155);
     CBaseCamera camera;
     camera.lookAt(eye, target, Vector3(0, 1, 0));
     AttrHolder root = AttrHolder::createObject("Camera");

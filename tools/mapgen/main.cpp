@@ -590,12 +590,15 @@ BattleMapPlan hollowdalePlan()
     BattleMapPlan plan;
     plan.name = "Hollowdale";
     plan.seed = 53;
-    plan.houses = 12;
     plan.trees = 700;
     plan.miscs = 12;
     plan.trenches = 0;
-    plan.villages = 1;
-    plan.villageSpots = {{0.52f, 0.48f}};
+    // The village in the vale and a hamlet on the far ridge's crest, whose houses the ridge's squads hold: the
+    // computer player's free riflemen take the nearest houses with room, and without them on the crest its
+    // defenders walked off to the village and left the crest to whoever came.
+    plan.houses = 16;
+    plan.villages = 2;
+    plan.villageSpots = {{0.52f, 0.48f}, {0.86f, 0.52f}};
     plan.houseGap = 120.0f;
     westernCampaignSides(plan);
     plan.starts[0] = {0.1f, 0.5f};
