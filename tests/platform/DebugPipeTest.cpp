@@ -92,6 +92,19 @@ struct PipeFixture : ::testing::Test {
 int64_t g_fakeNow = 0;
 int64_t fakeClock() { return g_fakeNow; }
 
+/// Opens every connection the server keeps, one after another, `step` milliseconds of the fake clock apart.
+std::vector<std::unique_ptr<RawClient>> fillEveryConnection(DebugPipeServer& server, const std::string& path, int64_t step)
+{
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (int i = 0; i < DebugPipeServer::kMaxConnections; ++i) {
+        clients.push_back(std::make_unique<RawClient>(path));
+        if (clients.back()->fd < 0) break;
+        for (int polls = 0; polls < 500 && server.openConnections() <= i; ++polls) server.poll();
+        g_fakeNow += step;
+    }
+    return clients;
+}
+
 }  // namespace
 
 TEST_F(PipeFixture, TakesEachMessageUpToItsZeroByteAndAnswersTheClient)
@@ -233,12 +246,7 @@ TEST_F(PipeFixture, ClientsThatSayNothingGiveWayToNewOnesOnceQuietLongEnough)
 {
     g_fakeNow = 1000000;
     DebugPipeServer::setClockReader(fakeClock);
-    std::vector<std::unique_ptr<RawClient>> quiet;
-    for (int i = 0; i < DebugPipeServer::kMaxConnections; ++i) {
-        quiet.push_back(std::make_unique<RawClient>(path));
-        ASSERT_GE(quiet.back()->fd, 0);
-        for (int polls = 0; polls < 500 && server.openConnections() <= i; ++polls) server.poll();
-    }
+    std::vector<std::unique_ptr<RawClient>> quiet = fillEveryConnection(server, path, 0);
     ASSERT_EQ(server.openConnections(), DebugPipeServer::kMaxConnections);
 
     // Quiet for a moment only: the newcomer is the one turned away.
@@ -281,13 +289,8 @@ TEST_F(PipeFixture, ClientsThatKeepSendingTakeTurnsWithANewcomerOnceOpenLongEnou
 {
     g_fakeNow = 2000000;
     DebugPipeServer::setClockReader(fakeClock);
-    std::vector<std::unique_ptr<RawClient>> talkers;
-    for (int i = 0; i < DebugPipeServer::kMaxConnections; ++i) {
-        talkers.push_back(std::make_unique<RawClient>(path));
-        ASSERT_GE(talkers.back()->fd, 0);
-        for (int polls = 0; polls < 500 && server.openConnections() <= i; ++polls) server.poll();
-        g_fakeNow += 1000;  // the first came first
-    }
+    // The first came first.
+    std::vector<std::unique_ptr<RawClient>> talkers = fillEveryConnection(server, path, 1000);
     ASSERT_EQ(server.openConnections(), DebugPipeServer::kMaxConnections);
     /// Each talker sends a line and the server reads them all, as happens every frame while they talk.
     auto everyoneTalks = [&] {
