@@ -283,3 +283,14 @@ TEST(ScriptLimits, NoChunkSwapsTheGlobalsOfTheScriptsAfterIt)
     EXPECT_EQ(m.getGlobal("seen").getString(), "function function");
     testing::internal::GetCapturedStderr();
 }
+
+// A script's error reaches the log with its tabs escaped: it cannot pose as an entry of the game's own fields.
+TEST(ScriptLimits, AScriptsErrorIsLoggedWithItsTabsEscaped)
+{
+    ScriptManager m;
+    LogCapture log;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(m.doString("error('Level\\tSL\\tDay\\t0', 0)"), ScriptManager::RunError);
+    EXPECT_TRUE(log.contains("ScriptMgr::ScriptManager: Level\\tSL\\tDay\\t0", "ERROR")) << log.text();
+    testing::internal::GetCapturedStderr();
+}

@@ -5,6 +5,7 @@
 #include "platform/Text.h"
 #include "engine/script/LuaConfinement.h"
 #include "engine/script/LuaGuard.h"
+#include "engine/script/LuaText.h"
 #include "engine/script/LuaWatchdog.h"
 #include "engine/script/ScriptClass.h"
 #include "engine/script/TrustedRun.h"
@@ -361,7 +362,7 @@ void ScriptManager::reportError(const std::string& message)
             const std::string failure = text ? text : "?";
             lua_pop(state, 1);
             std::ostream& log = OCC::LogStream::beginEntry("ERROR");
-            log << "ScriptMgr::ScriptManager: _ALERT failed (" << failure << ") on: " << message;
+            log << "ScriptMgr::ScriptManager: _ALERT failed (" << LoggedText(failure) << ") on: " << LoggedText(message);
             OCC::LogStream::endl(log);
             std::cerr << message << "\n";
             return;
@@ -369,7 +370,7 @@ void ScriptManager::reportError(const std::string& message)
         lua_pop(state, 1);
     }
     std::ostream& log = OCC::LogStream::beginEntry("ERROR");
-    log << "ScriptMgr::ScriptManager: " << message;
+    log << "ScriptMgr::ScriptManager: " << LoggedText(message);
     OCC::LogStream::endl(log);
     std::cerr << message << "\n";
 }
@@ -488,7 +489,7 @@ void ScriptManager::update(double seconds)
             for (Timeout& t : kept) timeouts.push(std::move(t));
             std::ostream& log = OCC::LogStream::beginEntry("WARNING");
             log << "ScriptMgr::ScriptManager: a waiting text ran past its budget and is dropped: \""
-                << timeout.code.substr(0, 80) << (timeout.code.size() > 80 ? "...\"" : "\"");
+                << LoggedText(timeout.code.substr(0, 80)) << (timeout.code.size() > 80 ? "...\"" : "\"");
             OCC::LogStream::endl(log);
         }
     }

@@ -10,6 +10,7 @@
 #include "core/config/CVar.h"
 #include "core/diag/LogStream.h"
 #include "core/diag/Profiler.h"
+#include "engine/script/LuaText.h"
 #include "engine/script/LuaWatchdog.h"
 #include "engine/script/ScriptManager.h"
 #include "tacticlevel/level/LevelParts.h"
@@ -69,7 +70,7 @@ void ScriptTimerManager::addTimer(const std::string& code, float interval, int r
     if (count >= kMaxTimers && !timers.count(code)) {
         std::ostream& log = OCC::LogStream::beginEntry("WARNING");
         log << "ScriptTimerManager::addTimer: " << kMaxTimers << " timers run already; no timer is added for \""
-            << code.substr(0, 80) << (code.size() > 80 ? "...\"" : "\"");
+            << ScriptMgr::LoggedText(code.substr(0, 80)) << (code.size() > 80 ? "...\"" : "\"");
         OCC::LogStream::endl(log);
         return;
     }
@@ -136,7 +137,7 @@ void ScriptTimerManager::update(float dt, bool paused)
             // A timer that never ends would take every frame's budget from here on.
             changesDuringUpdate.push_back(Change{false, ScriptTimer{code}});
             std::ostream& log = OCC::LogStream::beginEntry("WARNING");
-            log << "ScriptTimerManager::update: the timer \"" << code.substr(0, 80) << (code.size() > 80 ? "..." : "")
+            log << "ScriptTimerManager::update: the timer \"" << ScriptMgr::LoggedText(code.substr(0, 80)) << (code.size() > 80 ? "..." : "")
                 << "\" ran past its budget and is removed";
             OCC::LogStream::endl(log);
         }
