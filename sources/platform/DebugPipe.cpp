@@ -188,7 +188,7 @@ void DebugPipeServer::acceptWaiting(PollResult& result)
             ::close(fd);
             continue;
         }
-        m_connections.push_back({m_nextNumber++, fd, now});
+        m_connections.push_back({m_nextNumber++, fd, now, now});
     }
 }
 
@@ -205,11 +205,21 @@ bool DebugPipeServer::makeRoom(int64_t now, PollResult& result)
         }
         if (quietest == m_connections.size() || c.lastActive < m_connections[quietest].lastActive) quietest = i;
     }
-    if (quietest == m_connections.size() || now - m_connections[quietest].lastActive < int64_t(kYieldSeconds) * 1000)
-        return false;
-    result.refusals.push_back("a connection quiet for " + std::to_string((now - m_connections[quietest].lastActive) / 1000) +
+    const int64_t yield = int64_t(kYieldSeconds) * 1000;
+    if (quietest != m_connections.size() && now - m_connections[quietest].lastActive >= yield) {
+        result.refusals.push_back("a connection quiet for " + std::to_string((now - m_connections[quietest].lastActive) / 1000) +
+                                  " s was closed to make room for a new one");
+        drop(quietest);
+        return true;
+    }
+    // Every one talks: the one served the longest gives way, so clients that keep sending take turns with newcomers.
+    size_t oldest = 0;
+    for (size_t i = 1; i < m_connections.size(); ++i)
+        if (m_connections[i].openedAt < m_connections[oldest].openedAt) oldest = i;
+    if (m_connections.empty() || now - m_connections[oldest].openedAt < yield) return false;
+    result.refusals.push_back("a connection open for " + std::to_string((now - m_connections[oldest].openedAt) / 1000) +
                               " s was closed to make room for a new one");
-    drop(quietest);
+    drop(oldest);
     return true;
 }
 

@@ -19,7 +19,9 @@ namespace plat {
  * kMaxMessage bytes; a longer one closes its connection unread. At most kMaxConnections stay
  * open. A connection that comes while they are all open takes the place of the one that has sent
  * nothing for the longest, once that one has been quiet for kYieldSeconds (so clients that connect
- * and say nothing cannot keep everyone else out until the idle limit); otherwise it is closed as it
+ * and say nothing cannot keep everyone else out until the idle limit); when every one talks, it
+ * takes the place of the one open the longest, once that one has been open for kYieldSeconds (so
+ * clients that keep sending cannot keep everyone else out either); otherwise it is closed as it
  * comes.
  *
  * There is no thread: the owner polls once a frame, which accepts, checks and reads what
@@ -90,9 +92,11 @@ private:
         int number;
         int fd;
         int64_t lastActive;  ///< the clock's milliseconds at its last message (or when it came)
+        int64_t openedAt;    ///< the clock's milliseconds when it came
     };
     void acceptWaiting(PollResult& result);
-    /// Closes the connection quiet the longest when it has been quiet kYieldSeconds; false when none has.
+    /// Closes the connection quiet the longest when it has been quiet kYieldSeconds, else the one open the longest
+    /// when it has been open kYieldSeconds; false when neither has.
     bool makeRoom(int64_t now, PollResult& result);
     void readWaiting(PollResult& result);
     void drop(size_t index);

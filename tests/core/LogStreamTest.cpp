@@ -284,3 +284,17 @@ TEST(LogStream, ATextWithLineBreaksCannotForgeEntriesAndObserversGetItAsWritten)
     ASSERT_EQ(capture.total(), 3u);
     EXPECT_EQ(capture.entries()[0].text, forged);
 }
+
+TEST(LogStream, EveryControlByteButTheTabIsWrittenEscaped)
+{
+    LogFolder folder("log_control_bytes");
+    letEarlierEntriesGo();
+    LogStream::open("TovanLog.log", false);
+    static const char written[] = "red \x1b[31mtext\a, a zero \0 byte\x7f and a\tfield";
+    entry("MESSAGE", std::string(written, sizeof written - 1));
+    const std::vector<std::string> lines = linesOf("TovanLog.log");
+    ASSERT_EQ(lines.size(), 1u);
+    std::string counter, level, text;
+    ASSERT_TRUE(splitLine(lines[0], counter, level, text)) << lines[0];
+    EXPECT_EQ(text, "red \\x1B[31mtext\\x07, a zero \\x00 byte\\x7F and a\tfield");
+}

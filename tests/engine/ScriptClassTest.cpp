@@ -193,3 +193,77 @@ TEST_F(ScriptClass, ValuesAMethodKeepsStayValidAfterTheCall)
         EXPECT_EQ(ScriptMgr::getObjectPtr(sc.kept), &s);
     }
 }
+
+namespace {
+
+/// A second class whose methods write into what they are handed, as a binding of another game class does.
+struct Gauge {
+    float value = 0;
+};
+
+class GaugeSC : public ScriptMgr::ScriptClass<Gauge> {
+public:
+    GaugeSC() { registerMethod("set_value", this, &GaugeSC::setValue); }
+    void setValue(LuaObject self, float value)
+    {
+        if (auto* g = static_cast<Gauge*>(ScriptMgr::getObjectPtr(self))) g->value = value;
+    }
+};
+
+}  // namespace
+
+TEST_F(ScriptClass, AMethodRefusesEveryTableItsOwnBindingDidNotMakeBeforeReadingIt)
+{
+    SquadSC squads;
+    GaugeSC gauges;
+    Squad squad;
+    Gauge gauge;
+    m.setGlobal("squad", squads.createObject(&squad));
+    m.setGlobal("gauge", gauges.createObject(&gauge));
+    const std::string setValue = gauges.globalName("set_value");
+    const struct {
+        const char* what;
+        std::string call;
+        const char* error;
+    } cases[] = {
+        {"another class's object", setValue + "(squad, 5)", "is not one of its class's"},
+        {"another class's object by its own method", "squad.set_level(gauge, 5, false)", "is not one of its class's"},
+        {"a table holding another object's address", setValue + "({_ptr = rawget(squad, '_ptr')}, 5)", "no object the game made"},
+        {"a copy of its own object", "local c = {} for k, v in pairs(gauge) do c[k] = v end c:set_value(5)", "no object the game made"},
+        {"a table holding a number as address", setValue + "({_ptr = 12345}, 5)", "no object the game made"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(m.doString(c.call), 1);
+        EXPECT_NE(lastAlert().find(c.error), std::string::npos) << lastAlert();
+        EXPECT_NE(lastAlert().find("set_"), std::string::npos) << "the error names the method: " << lastAlert();
+        EXPECT_EQ(squad.level, 1);
+        EXPECT_EQ(squad.name, "first");
+        EXPECT_EQ(gauge.value, 0);
+    }
+    // A rewritten "_ptr" reaches nothing new: the method gets the address its object was made for.
+    EXPECT_EQ(m.doString("rawset(gauge, '_ptr', rawget(squad, '_ptr')) gauge:set_value(5)"), 0);
+    EXPECT_EQ(gauge.value, 5);
+    EXPECT_EQ(squad.level, 1);
+    // A table without "_ptr" holds nothing: the method answers as for none.
+    EXPECT_EQ(m.doString(setValue + "({}, 6) " + setValue + "(nil, 6)"), 0);
+    EXPECT_EQ(gauge.value, 5);
+}
+
+TEST_F(ScriptClass, AnObjectArgumentNamesAGameObjectOnlyWhenItsOwnBindingMadeIt)
+{
+    SquadSC squads;
+    GaugeSC gauges;
+    Squad squad;
+    Gauge gauge;
+    const LuaObject ownObject = gauges.createObject(&gauge);
+    const LuaObject otherObject = squads.createObject(&squad);
+    m.setGlobal("squad", otherObject);
+    ASSERT_EQ(m.doString("forged = {_ptr = rawget(squad, '_ptr')}"), 0);
+    EXPECT_EQ(gauges.objectOf(ownObject), &gauge);
+    EXPECT_EQ(gauges.objectOf(otherObject), nullptr);
+    EXPECT_EQ(gauges.objectOf(m.getGlobal("forged")), nullptr);
+    EXPECT_EQ(gauges.objectOf(m.createNilObject()), nullptr);
+    EXPECT_EQ(ScriptMgr::getObjectPtr(m.getGlobal("forged")), nullptr);
+    EXPECT_EQ(ScriptMgr::getObjectPtr(otherObject), &squad);
+}

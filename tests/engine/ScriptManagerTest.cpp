@@ -392,11 +392,12 @@ std::vector<std::string> luaCallsInTheSources(const std::regex& pattern)
 TEST(ScriptManager, NoCodeOfTheGameCallsLuaAroundTheBudget)
 {
     const std::vector<std::string> found = luaCallsInTheSources(std::regex(R"(\blua_(pcall|call|cpcall|resume)\s*\()"));
-    // The manager's own: the budgeted call itself, and the state's set-up before any script runs.
-    const std::vector<std::string> own = {"engine/script/ScriptManager.cpp"};
+    // The manager's own: the budgeted call itself, and the state's set-up before any script runs. The string
+    // library's gsub calls the function a script handed it from inside that script's own call, as Lua's does.
+    const std::vector<std::string> own = {"engine/script/ScriptManager.cpp", "engine/script/LuaStringLimits.cpp"};
     std::vector<std::string> others;
     for (const std::string& f : found)
-        if (f.rfind(own[0] + ":", 0) != 0) others.push_back(f);
+        if (f.rfind(own[0] + ":", 0) != 0 && f.rfind(own[1] + ":", 0) != 0) others.push_back(f);
     EXPECT_EQ(others, std::vector<std::string>{});
 }
 
@@ -406,9 +407,11 @@ TEST(ScriptManager, NoCodeOfTheGameReadsOrWritesTablesThroughTheirMetatables)
 {
     const std::vector<std::string> found =
         luaCallsInTheSources(std::regex(R"(\blua_(getfield|setfield|gettable|settable|getglobal|setglobal)\s*\()"));
-    // The attribute conversion fills a table it has just made, which has no metatable.
+    // The attribute conversion fills a table it has just made, which has no metatable. The string library's gsub
+    // reads the table a script handed it from inside that script's own call, as Lua's does.
     std::vector<std::string> others;
     for (const std::string& f : found)
-        if (f.rfind("app/shell/LuaAttrConversions.cpp:", 0) != 0) others.push_back(f);
+        if (f.rfind("app/shell/LuaAttrConversions.cpp:", 0) != 0 && f.rfind("engine/script/LuaStringLimits.cpp:", 0) != 0)
+            others.push_back(f);
     EXPECT_EQ(others, std::vector<std::string>{});
 }

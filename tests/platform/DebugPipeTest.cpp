@@ -92,6 +92,19 @@ struct PipeFixture : ::testing::Test {
 int64_t g_fakeNow = 0;
 int64_t fakeClock() { return g_fakeNow; }
 
+/// Opens every connection the server keeps, one after another, `step` milliseconds of the fake clock apart.
+std::vector<std::unique_ptr<RawClient>> fillEveryConnection(DebugPipeServer& server, const std::string& path, int64_t step)
+{
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (int i = 0; i < DebugPipeServer::kMaxConnections; ++i) {
+        clients.push_back(std::make_unique<RawClient>(path));
+        if (clients.back()->fd < 0) break;
+        for (int polls = 0; polls < 500 && server.openConnections() <= i; ++polls) server.poll();
+        g_fakeNow += step;
+    }
+    return clients;
+}
+
 }  // namespace
 
 TEST_F(PipeFixture, TakesEachMessageUpToItsZeroByteAndAnswersTheClient)
@@ -233,12 +246,7 @@ TEST_F(PipeFixture, ClientsThatSayNothingGiveWayToNewOnesOnceQuietLongEnough)
 {
     g_fakeNow = 1000000;
     DebugPipeServer::setClockReader(fakeClock);
-    std::vector<std::unique_ptr<RawClient>> quiet;
-    for (int i = 0; i < DebugPipeServer::kMaxConnections; ++i) {
-        quiet.push_back(std::make_unique<RawClient>(path));
-        ASSERT_GE(quiet.back()->fd, 0);
-        for (int polls = 0; polls < 500 && server.openConnections() <= i; ++polls) server.poll();
-    }
+    std::vector<std::unique_ptr<RawClient>> quiet = fillEveryConnection(server, path, 0);
     ASSERT_EQ(server.openConnections(), DebugPipeServer::kMaxConnections);
 
     // Quiet for a moment only: the newcomer is the one turned away.
@@ -274,4 +282,43 @@ TEST_F(PipeFixture, ClientsThatSayNothingGiveWayToNewOnesOnceQuietLongEnough)
     g_fakeNow += DebugPipeServer::kIdleSeconds * 1000 + 1;
     server.poll();
     EXPECT_EQ(server.openConnections(), 0);
+}
+
+// Four clients that keep sending used to keep every other out for as long as they talked.
+TEST_F(PipeFixture, ClientsThatKeepSendingTakeTurnsWithANewcomerOnceOpenLongEnough)
+{
+    g_fakeNow = 2000000;
+    DebugPipeServer::setClockReader(fakeClock);
+    // The first came first.
+    std::vector<std::unique_ptr<RawClient>> talkers = fillEveryConnection(server, path, 1000);
+    ASSERT_EQ(server.openConnections(), DebugPipeServer::kMaxConnections);
+    /// Each talker sends a line and the server reads them all, as happens every frame while they talk.
+    auto everyoneTalks = [&] {
+        for (const auto& t : talkers) ASSERT_TRUE(t->send("x = 1"));
+        size_t heard = 0;
+        for (int polls = 0; polls < 500 && heard < talkers.size(); ++polls) heard += server.poll().messages.size();
+        ASSERT_EQ(heard, talkers.size());
+    };
+    everyoneTalks();
+
+    // Open a short while only: the newcomer is turned away.
+    RawClient early(path);
+    DebugPipeServer::PollResult got = pollUntilSomething(server);
+    ASSERT_EQ(got.refusals.size(), 1u);
+    EXPECT_NE(got.refusals[0].find("are open already"), std::string::npos) << got.refusals[0];
+    EXPECT_TRUE(early.closedByServer());
+
+    // Open past the yield: the one open the longest gives way while every one talks, and the newcomer is heard.
+    g_fakeNow += DebugPipeServer::kYieldSeconds * 1000;
+    everyoneTalks();
+    RawClient late(path);
+    ASSERT_TRUE(late.send("y = 2"));
+    got = pollUntilSomething(server);
+    ASSERT_EQ(got.refusals.size(), 1u);
+    EXPECT_NE(got.refusals[0].find("open for 9 s was closed to make room"), std::string::npos) << got.refusals[0];
+    if (got.messages.empty()) got = pollUntilSomething(server);
+    ASSERT_EQ(got.messages.size(), 1u);
+    EXPECT_EQ(got.messages[0].text, "y = 2");
+    EXPECT_TRUE(talkers[0]->closedByServer());
+    EXPECT_EQ(server.openConnections(), DebugPipeServer::kMaxConnections);
 }

@@ -298,3 +298,74 @@ TEST(ScriptTimers, ASavesTimersRunConfinedAlsoWhenNoMissionScriptRanBefore)
 }
 
 }  // namespace
+
+namespace {
+
+/// A battle save's timers node of `count` records of `code` (each its own text), period and time left 0, for ever.
+AttrHolder savedTimers(int count, const std::string& code)
+{
+    AttrHolder node = AttrHolder::createObject("Timers");
+    for (int i = 0; i < count; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Timer%06d", i);
+        const AttrHolder record = node.getObjectAttribute(name, true);
+        record.getStringAttribute("Code", true)->setValue(code + " -- " + std::to_string(i));
+        record.getFloatAttribute("Period", true)->setValue(0.0f);
+        record.getFloatAttribute("Remaining", true)->setValue(0.0f);
+        record.getIntAttribute("RunsLeft", true)->setValue(0);
+    }
+    return node;
+}
+
+struct SmallBudget {
+    uint64_t saved = ScriptMgr::ScriptManager::instructionBudget();
+    explicit SmallBudget(uint64_t instructions) { ScriptMgr::ScriptManager::setInstructionBudget(instructions); }
+    ~SmallBudget() { ScriptMgr::ScriptManager::setInstructionBudget(saved); }
+};
+
+}  // namespace
+
+// A battle save with 200 timers of period 0 that never end used to run a whole budget each, every frame: the battle
+// never went on. The timers of a frame share one budget, and each that runs past its budget is removed and told.
+TEST(ScriptTimers, ASavesEndlessTimersShareTheFramesBudgetAndEachIsRemovedAndTold)
+{
+    SmallBudget budget(100000);
+    TimerScripts t;
+    LogCapture log;
+    testing::internal::CaptureStderr();
+    t.run("ticks = 0");
+    ASSERT_TRUE(t.timers().load(savedTimers(200, "while true do end")));
+    t.run("add_timer('ticks = ticks + 1', 0, 0)");
+    ASSERT_EQ(t.timers().getTimers().size(), 201u);
+    int frames = 0;
+    while (t.timers().getTimers().size() > 1 && frames < 1000) {
+        t.frames(1, 0.25f);
+        ++frames;
+    }
+    EXPECT_EQ(t.timers().getTimers().size(), 1u) << "every endless timer is gone";
+    EXPECT_LT(frames, 100) << "each frame ran a share, not a budget per timer";
+    size_t told = 0;
+    for (const LogCapture::Entry& e : log.entries())
+        told += e.level == "WARNING" && e.text.find("ran past its budget and is removed") != std::string::npos;
+    EXPECT_EQ(told, 200u) << log.text();
+    // The timer that ends goes on running every frame.
+    const int before = std::stoi(t.global("ticks"));
+    t.frames(5, 0.25f);
+    EXPECT_EQ(std::stoi(t.global("ticks")), before + 5);
+    testing::internal::GetCapturedStderr();
+}
+
+TEST(ScriptTimers, AtMostTheCapOfTimersRunAndASavesFurtherRecordsAreLeftOut)
+{
+    TimerScripts t;
+    LogCapture log;
+    EXPECT_FALSE(t.timers().load(savedTimers(int(ScriptTimerManager::kMaxTimers) + 10, "x = 1")));
+    EXPECT_EQ(t.timers().getTimers().size(), ScriptTimerManager::kMaxTimers);
+    EXPECT_TRUE(log.contains("more than 4096 timers", "WARNING")) << log.text();
+    t.run("add_timer('y = 1', 1, 0)");
+    EXPECT_EQ(t.timers().getTimers().count("y = 1"), 0u);
+    EXPECT_TRUE(log.contains("no timer is added for \"y = 1\"", "WARNING"));
+    // A timer already there may still be set again.
+    t.run("add_timer('x = 1 -- 0', 5, 0)");
+    EXPECT_FLOAT_EQ(t.timers().getRemaining("x = 1 -- 0"), 5.0f);
+}

@@ -135,3 +135,25 @@ TEST(ParticleScript, AbsurdCountsAreBoundedByTheScenesParticleBudget)
     EXPECT_EQ(f.manager->updateSystems(0.1f), Scene::WorldParticleManager::kEmissionLimit);
     EXPECT_EQ(f.manager->updateSystems(0.1f), Scene::WorldParticleManager::kEmissionLimit);
 }
+
+// The effect a script builds is the game's once the load ends, and may be freed at any time: an object a script kept
+// (for a later chunk of any script) is refused with an error instead of reaching it.
+TEST(ParticleScript, ObjectsAScriptKeptPastItsLoadAreRefused)
+{
+    ParticleFixture f("kept");
+    f.script("Keeper", "function ps_init(s) kept = s kept_sub = s:createSubSystem() kept_emitter = kept_sub:createEmitter('box')"
+                       " import_psystem('Inner', s) s:setBoundingRadius(4) end");
+    f.script("Inner", "Inner = {} function Inner.init(s) inner_kept = s end");
+    LogCapture log;
+    testing::internal::CaptureStderr();
+    AdvParticleSystemContainer* c = f.manager->createSystem("AdvancedSystem", "Keeper");
+    ASSERT_NE(c, nullptr);
+    EXPECT_FLOAT_EQ(c->boundingRadius, 4.0f) << "the objects live for the whole load, an inner load's too";
+    for (const char* call : {"kept:setBoundingRadius(1)", "inner_kept:setSpeed(2)", "kept_sub:setQuota(1)", "kept_emitter:setSize(1, 1, 1)"}) {
+        SCOPED_TRACE(call);
+        EXPECT_EQ(f.scripts.doString(call), ScriptMgr::ScriptManager::RunError);
+        EXPECT_TRUE(log.contains("no longer exists", "ERROR")) << log.text();
+    }
+    EXPECT_FLOAT_EQ(c->boundingRadius, 4.0f);
+    testing::internal::GetCapturedStderr();
+}

@@ -143,7 +143,12 @@ SLCitySC::SLCitySC(SLCityWorld& world) : m_world(world)
     registerMethod("select_fortification", this, &SLCitySC::select_fortification);
 }
 
-SLCity* SLCitySC::city(const Self& self) { return static_cast<SLCity*>(ScriptMgr::getObjectPtr(self)); }
+SLCity* SLCitySC::city(const Self& self)
+{
+    // Other arguments than self come unchecked: only a city object this class made names a city.
+    const SLCitySC* cities = getInstance();
+    return cities ? cities->objectOf(self) : nullptr;
+}
 
 // --- identity
 

@@ -35,7 +35,8 @@ PendingEntry& pending()
 }
 
 /// The entry as its line: the line breaks inside its text written as "\\n" and "\\r", so that no text (a script's
-/// error, a message from outside) can end its entry early and make the next line look like an entry of its own.
+/// error, a message from outside) can end its entry early and make the next line look like an entry of its own, and
+/// every other control byte but the tab as "\\x" and two hex digits.
 std::string oneLine(const std::string& entry, size_t headSize)
 {
     size_t end = entry.size();
@@ -43,12 +44,20 @@ std::string oneLine(const std::string& entry, size_t headSize)
     std::string line = entry.substr(0, std::min(headSize, end));
     for (size_t i = line.size(); i < end; ++i) {
         const char c = entry[i];
-        if (c == '\n')
+        if (c == '\n') {
             line += "\\n";
-        else if (c == '\r')
+        } else if (c == '\r') {
             line += "\\r";
-        else
+        } else if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7F) {
+            // No other control byte reaches a viewer's terminal as it is (an escape sequence, a bell, a zero byte).
+            // The tab stays: the game's own entries part their fields with it.
+            static const char kHex[] = "0123456789ABCDEF";
+            line += "\\x";
+            line += kHex[(static_cast<unsigned char>(c) >> 4) & 0xF];
+            line += kHex[static_cast<unsigned char>(c) & 0xF];
+        } else {
             line += c;
+        }
     }
     line += '\n';
     return line;

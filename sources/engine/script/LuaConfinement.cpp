@@ -4,6 +4,7 @@
 #include <lua.hpp>
 
 #include "engine/script/LuaGuard.h"
+#include "engine/script/LuaStringLimits.h"
 #include "engine/script/ScriptManager.h"
 
 namespace ScriptMgr {
@@ -121,7 +122,10 @@ void confineState(lua_State* L)
     // metatables, whose methods must not run (nor raise) here, outside any protected call.
     // newproxy makes a userdata with a finalizer of its own: Lua runs finalizers with the count hook off, so one
     // that never ends would stop the game (at the latest when the state is closed).
-    for (const char* name : {"io", "debug", "package", "require", "module", "dofile", "loadfile", "newproxy"}) clearGlobal(L, name);
+    // setfenv and getfenv would let one chunk swap the globals of every script after it (setfenv(0, {}) leaves the
+    // game's own scripts without a single function) or reach the environment of a function of the game's.
+    for (const char* name : {"io", "debug", "package", "require", "module", "dofile", "loadfile", "newproxy", "setfenv", "getfenv"})
+        clearGlobal(L, name);
     // The loaded-library records would give the removed libraries back.
     pushRawField(L, LUA_REGISTRYINDEX, "_LOADED");
     if (lua_istable(L, -1)) {
@@ -155,6 +159,9 @@ void confineState(lua_State* L)
         lua_pop(L, 1);
     }
     lua_pop(L, 1);
+    // The string library's C functions that could run for ever in one call, bounded (again: a script may have
+    // put its own in their place).
+    boundStringLibrary(L);
     pushRawField(L, LUA_REGISTRYINDEX, "tarnvale.textOnlyLoad");
     const bool done = lua_toboolean(L, -1);
     lua_pop(L, 1);

@@ -11,11 +11,13 @@ namespace ScriptMgr {
  * Scripts come with files the player may have taken from anywhere (maps, campaigns, saves, mods),
  * so every Lua state the game makes is confined when it is made, before any script runs in it:
  * it loses what reaches the file system, processes and native code — the libraries io, debug
- * and package, require, module, dofile, loadfile and newproxy, and of os everything but time,
+ * and package, require, module, dofile, loadfile and newproxy, setfenv and getfenv (one chunk
+ * could swap the globals of every script after it), and of os everything but time,
  * clock, date and difftime; loadstring and load take text only (a compiled chunk can be made to
  * break the interpreter); xpcall runs its handler under the instruction budget (Lua runs an
  * error handler with the count hook off, so a handler that never ends would stop the game); the
- * libraries' own metatables (strings', file handles') are sealed. What runs in the state
+ * libraries' own metatables (strings', file handles') are sealed; the string library's
+ * long-running C functions are bounded (LuaStringLimits.h). What runs in the state
  * afterwards (timers, message-box buttons, other scripts, the developer console and the debug
  * pipe) has none of them either. Repeating it changes nothing.
  *

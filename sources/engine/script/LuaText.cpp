@@ -77,4 +77,17 @@ std::string LuaNumber(double value)
     return std::string(buffer, result.ptr);
 }
 
+std::string LoggedText(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == '\t')
+            out += "\\t";
+        else
+            out += c;
+    }
+    return out;
+}
+
 }  // namespace ScriptMgr

@@ -23,6 +23,13 @@ std::string LuaQuote(std::string_view text);
 bool LuaUnquote(std::string_view source, std::string& text, size_t& length);
 
 /**
+ * A script's text (an error message, a timer's code) for a log entry: its tabs written as "\t".
+ * The log writes every other control byte escaped itself, but keeps tabs, which part the fields of
+ * the game's own entries: a script's text cannot make its entry look like one of those.
+ */
+std::string LoggedText(std::string_view text);
+
+/**
  * A number as Lua source, the same in every locale (the decimal point is always "."): the
  * shortest text that reads back as the same double. Infinities and NaN, which have no literal,
  * become the expressions "(1/0)", "(-1/0)" and "(0/0)".

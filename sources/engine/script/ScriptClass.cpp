@@ -9,6 +9,7 @@
 #include <lua.hpp>
 
 #include <cstdio>
+#include <vector>
 
 namespace ScriptMgr {
 namespace detail {
@@ -116,8 +117,8 @@ int methodBody(lua_State* L, void*)
 
 int methodThunk(lua_State* L) { return guardedCall(L, methodBody, nullptr); }
 
-// The table of script objects made by one tracking binding, weak in its keys so Lua still collects them.
-void pushSerialTable(lua_State* L, const void* key)
+/// A table of the registry under `key`, weak in its keys so Lua still collects the script objects it names.
+void pushWeakKeyedTable(lua_State* L, const void* key)
 {
     lua_pushlightuserdata(L, const_cast<void*>(key));
     lua_rawget(L, LUA_REGISTRYINDEX);
@@ -134,14 +135,64 @@ void pushSerialTable(lua_State* L, const void* key)
     lua_rawset(L, LUA_REGISTRYINDEX);
 }
 
+// The table of script objects made by one tracking binding, with the serial of the object each was made for.
+void pushSerialTable(lua_State* L, const void* key) { pushWeakKeyedTable(L, key); }
+
+// Every script object a binding made: the number of the binding, and the address it was made for. Bindings are
+// numbered once for the life of the process, so an object of a binding that is gone matches no later one.
+const char kMadeByKey = 0;
+const char kMadeForKey = 0;
+
+/// The value `key`'s table records for the object at `index` (absolute), pushed.
+void pushRecord(lua_State* L, const char* key, int index)
+{
+    pushWeakKeyedTable(L, key);
+    lua_pushvalue(L, index);
+    lua_rawget(L, -2);
+    lua_remove(L, -2);
+}
+
+/// The number of the binding that made the table at `index` (absolute); -1 for anything else.
+int madeBy(lua_State* L, int index)
+{
+    if (lua_type(L, index) != LUA_TTABLE) return -1;
+    pushRecord(L, &kMadeByKey, index);
+    const int number = lua_type(L, -1) == LUA_TNUMBER ? int(lua_tonumber(L, -1)) : -1;
+    lua_pop(L, 1);
+    return number;
+}
+
+/// The address the table at `index` (absolute) was made for; null for anything no binding made.
+void* madeFor(lua_State* L, int index)
+{
+    if (lua_type(L, index) != LUA_TTABLE) return nullptr;
+    pushRecord(L, &kMadeForKey, index);
+    void* address = lua_type(L, -1) == LUA_TLIGHTUSERDATA ? lua_touserdata(L, -1) : nullptr;
+    lua_pop(L, 1);
+    return address;
+}
+
+/// The bindings alive now.
+std::vector<ScriptClassBase*>& bindings()
+{
+    static std::vector<ScriptClassBase*> all;
+    return all;
+}
+
 }  // namespace
 
-ScriptClassBase::ScriptClassBase() : number(bindingCounter++), prefix("class" + std::to_string(number) + "_") {}
+ScriptClassBase::ScriptClassBase() : number(bindingCounter++), prefix("class" + std::to_string(number) + "_")
+{
+    bindings().push_back(this);
+}
 
 ScriptClassBase::~ScriptClassBase()
 {
     for (detail::MethodSlot* slot : slots) slot->binding = nullptr;
+    std::erase(bindings(), this);
 }
+
+std::vector<ScriptClassBase*> ScriptClassBase::liveBindings() { return bindings(); }
 
 void ScriptClassBase::addMethod(const char* name, std::unique_ptr<detail::Invoker> invoker)
 {
@@ -181,6 +232,17 @@ LuaPlus::LuaObject ScriptClassBase::createObject(void* object)
         lua_rawget(L, LUA_GLOBALSINDEX);
         lua_rawset(L, -3);
     }
+    const int made = lua_gettop(L);
+    pushWeakKeyedTable(L, &kMadeByKey);
+    lua_pushvalue(L, made);
+    lua_pushnumber(L, number);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+    pushWeakKeyedTable(L, &kMadeForKey);
+    lua_pushvalue(L, made);
+    lua_pushlightuserdata(L, object);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
     if (tracking) {
         auto it = liveSerials.try_emplace(object, nextSerial).first;
         if (it->second == nextSerial) nextSerial += 1;
@@ -197,15 +259,10 @@ LuaPlus::LuaObject ScriptClassBase::createObject(void* object)
 
 void ScriptClassBase::forgetObject(void* object) { liveSerials.erase(object); }
 
-bool ScriptClassBase::isStale(lua_State* L) const
+bool ScriptClassBase::isStale(lua_State* L, void* address) const
 {
-    if (lua_type(L, 1) != LUA_TTABLE) return false;
-    lua_pushstring(L, "_ptr");
-    lua_rawget(L, 1);
-    void* p = lua_type(L, -1) == LUA_TLIGHTUSERDATA ? lua_touserdata(L, -1) : nullptr;
-    lua_pop(L, 1);
-    if (!p) return false;  // no object: the method answers nil itself
-    auto it = liveSerials.find(p);
+    if (!address) return false;  // no object: the method answers nil itself
+    auto it = liveSerials.find(address);
     if (it == liveSerials.end()) return true;
     pushSerialTable(L, this);
     lua_pushvalue(L, 1);
@@ -218,14 +275,47 @@ bool ScriptClassBase::isStale(lua_State* L) const
 
 int ScriptClassBase::callMethod(lua_State* L, const detail::MethodSlot& slot)
 {
-    if (tracking && isStale(L))
+    // Self is checked before any argument is read: the method casts what it gets to its own class.
+    void* address = nullptr;
+    if (lua_type(L, 1) == LUA_TTABLE) {
+        const int maker = madeBy(L, 1);
+        if (maker < 0) {
+            lua_pushstring(L, "_ptr");
+            lua_rawget(L, 1);
+            const bool holdsSomething = !lua_isnil(L, -1);
+            lua_pop(L, 1);
+            if (holdsSomething)
+                throw ScriptError(globalNames[slot.index] + ": the object it was handed is no object the game made");
+        } else if (maker != number) {
+            throw ScriptError(globalNames[slot.index] + ": the object it was handed is not one of its class's");
+        } else {
+            address = madeFor(L, 1);
+        }
+    }
+    if (tracking && isStale(L, address))
         throw ScriptError(globalNames[slot.index] + ": the object this script holds no longer exists");
     return slot.invoker->call(L, 1, slot.link);
 }
 
+void* ScriptClassBase::objectOf(const LuaPlus::LuaObject& object) const
+{
+    lua_State* L = object.getCState();
+    if (!L) return nullptr;
+    object.push(L);
+    const int index = lua_gettop(L);
+    void* address = madeBy(L, index) == number ? madeFor(L, index) : nullptr;
+    lua_pop(L, 1);
+    return address;
+}
+
 void* getObjectPtr(const LuaPlus::LuaObject& self)
 {
-    return self.getLightUserDataField("_ptr");
+    lua_State* L = self.getCState();
+    if (!L) return nullptr;
+    self.push(L);
+    void* address = madeFor(L, lua_gettop(L));
+    lua_pop(L, 1);
+    return address;
 }
 
 }  // namespace ScriptMgr

@@ -148,6 +148,13 @@ struct MethodSlot {
  * "class<N>_<method>", and each game object crosses into Lua as a table
  * holding "_ptr" and a copy of every method.
  *
+ * The state records, out of the scripts' reach, which binding made each object table and for which
+ * address: a method reaches only what its own binding made. Handed a table of another binding, or a
+ * table holding a "_ptr" that no binding made (a script's copy, a forged table), it raises a Lua
+ * error before anything is read; a table without "_ptr" holds no object, and the method answers as
+ * it does for none. The address a method gets is the recorded one: a script that rewrites an
+ * object's "_ptr" changes nothing it reaches.
+ *
  * A class whose objects may die while scripts still hold them calls
  * trackObjects(true) and forgetObject() when one dies: a script calling a
  * method on such an object then gets a Lua error instead of reaching freed
@@ -182,6 +189,15 @@ public:
     /** A script object for `object`, or nil for null. */
     LuaPlus::LuaObject createObject(void* object);
 
+    /**
+     * The address `object` was made for when this binding made it; null for anything else (nil,
+     * another binding's object, a table a script made). For object arguments other than self.
+     */
+    void* objectOf(const LuaPlus::LuaObject& object) const;
+
+    /// The bindings that exist now, in the order they were made.
+    static std::vector<ScriptClassBase*> liveBindings();
+
     void trackObjects(bool on) { tracking = on; }
     /** The game object is gone: script objects made for it stop reaching it. */
     void forgetObject(void* object);
@@ -191,7 +207,7 @@ public:
 
 private:
     void addMethod(const char* name, std::unique_ptr<detail::Invoker> invoker);
-    bool isStale(lua_State* L) const;
+    bool isStale(lua_State* L, void* address) const;
 
     int number;
     std::string prefix;
@@ -209,9 +225,15 @@ template <class T>
 class ScriptClass : public ScriptClassBase {
 public:
     LuaPlus::LuaObject createObject(T* object) { return ScriptClassBase::createObject(object); }
+    /// The game object of a script object this binding made; null otherwise.
+    T* objectOf(const LuaPlus::LuaObject& object) const { return static_cast<T*>(ScriptClassBase::objectOf(object)); }
 };
 
-/** The address under "_ptr" of a script object; null when `self` has none. */
+/**
+ * The address a binding made the script object `self` for; null when `self` is no object a binding
+ * made (nil, a plain table, a script's copy of an object). Inside a method, self was checked to be
+ * its binding's own before the method ran.
+ */
 void* getObjectPtr(const LuaPlus::LuaObject& self);
 
 /**

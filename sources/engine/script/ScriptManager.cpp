@@ -5,6 +5,8 @@
 #include "platform/Text.h"
 #include "engine/script/LuaConfinement.h"
 #include "engine/script/LuaGuard.h"
+#include "engine/script/LuaText.h"
+#include "engine/script/LuaWatchdog.h"
 #include "engine/script/ScriptClass.h"
 #include "engine/script/TrustedRun.h"
 
@@ -116,41 +118,72 @@ struct CallBudget {
     int depth = 0;            ///< calls into Lua now open
     int64_t left = 0;         ///< instructions the outermost call may still run
     bool exhausted = false;   ///< the budget ran out: every Lua function still running ends
+    CallStop why = CallStop::None;  ///< what ended it, when it was not the budget
 };
 thread_local CallBudget t_budget;
 uint64_t s_instructionBudget = ScriptManager::kDefaultInstructionBudget;
 thread_local int t_trustedRuns = 0;
+// The share of instructions the outside calls of this thread draw from now (SharedBudget), and the end of the last call.
+using Share = SharedBudget::Share;
+thread_local Share* t_share = nullptr;
+thread_local bool t_lastRanOut = false;
 // The waiting texts the game asked for (askedByTheGame), by their manager and order number: they run trusted.
 thread_local std::set<std::pair<const ScriptManager*, uint64_t>> t_trustedTimeouts;
 
-void countHook(lua_State* L, lua_Debug*)
+void countHook(lua_State* L, lua_Debug*);
+
+/// Spends `instructions` of the outermost call's budget; true once it is spent or the call was told to stop.
+bool spend(int64_t instructions)
 {
     CallBudget& b = t_budget;
-    const int step = lua_gethookcount(L);
-    if (!b.exhausted) {
-        if (b.depth > 0 && s_instructionBudget != 0) {
-            b.left -= step;
-            if (b.left <= 0) b.exhausted = true;
-        }
-        if (!b.exhausted) {
-            // A thread sped up by an earlier exhausted call goes back to the slow step.
-            if (step != ScriptManager::kBudgetStep) lua_sethook(L, countHook, LUA_MASKCOUNT, ScriptManager::kBudgetStep);
-            return;
-        }
+    if (b.exhausted) return true;
+    if (b.depth == 0) return false;
+    if (s_instructionBudget != 0) {
+        b.left -= instructions;
+        if (b.left <= 0) b.exhausted = true;
     }
+    if (const CallStop stop = callStop(); stop != CallStop::None) {
+        b.why = stop;
+        b.exhausted = true;
+    }
+    return b.exhausted;
+}
+
+/// Raises the error of a spent budget (or a stopped call), naming the script line of `level`.
+int raiseSpent(lua_State* L, int level)
+{
     // From now on every instruction raises the error, so a script's own pcall that catches it
     // cannot go on: each Lua function up the stack ends at its next instruction.
     lua_sethook(L, countHook, LUA_MASKCOUNT, 1);
-    // In a hook the running function is level 0 (luaL_error would name its caller).
     lua_Debug where{};
-    if (lua_getstack(L, 0, &where) && lua_getinfo(L, "Sl", &where) && where.currentline > 0)
+    if (lua_getstack(L, level, &where) && lua_getinfo(L, "Sl", &where) && where.currentline > 0)
         lua_pushfstring(L, "%s:%d: ", where.short_src, where.currentline);
     else
         lua_pushliteral(L, "");
-    lua_pushfstring(L, "the script ran past its budget of %d instructions (a loop that never ends?)",
-                    int(s_instructionBudget > 0x7FFFFFFF ? 0x7FFFFFFF : s_instructionBudget));
+    switch (t_budget.why) {
+    case CallStop::GameEnding: lua_pushliteral(L, "the script was stopped: the game is ending"); break;
+    case CallStop::TimeRanOut:
+        lua_pushfstring(L, "the script ran past its time of %f seconds (g_scriptTimeLimit)", scriptTimeLimit());
+        break;
+    case CallStop::None:
+        lua_pushfstring(L, "the script ran past its budget of %d instructions (a loop that never ends?)",
+                        int(s_instructionBudget > 0x7FFFFFFF ? 0x7FFFFFFF : s_instructionBudget));
+        break;
+    }
     lua_concat(L, 2);
-    lua_error(L);
+    return lua_error(L);
+}
+
+void countHook(lua_State* L, lua_Debug*)
+{
+    const int step = lua_gethookcount(L);
+    if (!spend(step)) {
+        // A thread sped up by an earlier exhausted call goes back to the slow step.
+        if (step != ScriptManager::kBudgetStep) lua_sethook(L, countHook, LUA_MASKCOUNT, ScriptManager::kBudgetStep);
+        return;
+    }
+    // In a hook the running function is level 0 (luaL_error would name its caller).
+    raiseSpent(L, 0);
 }
 
 }  // namespace
@@ -211,9 +244,16 @@ int ScriptManager::protectedCall(lua_State* L, int nargs, int nresults, int errf
 {
     CallBudget& b = t_budget;
     const bool outermost = b.depth == 0;
+    // A call that is not the game's own draws from the share of its frame.
+    // A call of a share may run the whole share (the caller starts none once it is spent): it is the budget of one
+    // timer's or text's run, and the frame runs at most one share past it.
+    Share* share = outermost && s_instructionBudget != 0 && t_trustedRuns == 0 ? t_share : nullptr;
     if (outermost) {
         b.left = int64_t(s_instructionBudget);
+        if (share) b.left = std::min(b.left, share->size);
         b.exhausted = false;
+        b.why = CallStop::None;
+        callBegins();
         // A state not made by a manager (or a hook some code replaced) counts too.
         if (lua_gethook(L) != countHook || lua_gethookcount(L) != kBudgetStep) lua_sethook(L, countHook, LUA_MASKCOUNT, kBudgetStep);
     }
@@ -225,6 +265,7 @@ int ScriptManager::protectedCall(lua_State* L, int nargs, int nresults, int errf
         lua_pushvalue(L, -(nargs + 1));
         if (lua_getinfo(L, ">S", &what)) std::snprintf(source, sizeof source, "%s", what.short_src);
     }
+    const int64_t given = b.left;
     ++b.depth;
     int status;
     {
@@ -238,10 +279,25 @@ int ScriptManager::protectedCall(lua_State* L, int nargs, int nresults, int errf
                         int(scriptMemoryLimit() >> 20));
     }
     if (outermost) {
+        if (share) share->left -= std::max<int64_t>(std::min(given, given - b.left), 0);
+        t_lastRanOut = b.exhausted && status != 0;
         b.exhausted = false;
+        b.why = CallStop::None;
+        callEnds();
         lua_sethook(L, countHook, LUA_MASKCOUNT, kBudgetStep);
     }
     return status;
+}
+
+SharedBudget::SharedBudget(int64_t instructions) : m_share{instructions, instructions}, m_previous(t_share) { t_share = &m_share; }
+SharedBudget::~SharedBudget() { t_share = m_previous; }
+bool SharedBudget::spent() const { return s_instructionBudget != 0 && m_share.left <= 0; }
+bool lastCallRanOut() { return t_lastRanOut; }
+
+void spendBudget(lua_State* L, int64_t instructions)
+{
+    // In a C function the running function is level 0 and the script that called it level 1.
+    if (spend(instructions)) raiseSpent(L, 1);
 }
 
 void ScriptManager::setInstructionBudget(uint64_t instructions) { s_instructionBudget = instructions; }
@@ -257,7 +313,10 @@ int ScriptManager::run(int loadStatus)
         const char* text = lua_tostring(state, -1);
         const std::string message = text ? text : "(error object is not a string)";
         lua_settop(state, base);
+        // The report may call a script's _ALERT: how the chunk ended is still the chunk's.
+        const bool ranOut = t_lastRanOut;
         reportError(message);
+        t_lastRanOut = ranOut;
     }
     lua_settop(state, base);
     return gameStatus(status);
@@ -303,7 +362,7 @@ void ScriptManager::reportError(const std::string& message)
             const std::string failure = text ? text : "?";
             lua_pop(state, 1);
             std::ostream& log = OCC::LogStream::beginEntry("ERROR");
-            log << "ScriptMgr::ScriptManager: _ALERT failed (" << failure << ") on: " << message;
+            log << "ScriptMgr::ScriptManager: _ALERT failed (" << LoggedText(failure) << ") on: " << LoggedText(message);
             OCC::LogStream::endl(log);
             std::cerr << message << "\n";
             return;
@@ -311,7 +370,7 @@ void ScriptManager::reportError(const std::string& message)
         lua_pop(state, 1);
     }
     std::ostream& log = OCC::LogStream::beginEntry("ERROR");
-    log << "ScriptMgr::ScriptManager: " << message;
+    log << "ScriptMgr::ScriptManager: " << LoggedText(message);
     OCC::LogStream::endl(log);
     std::cerr << message << "\n";
 }
@@ -400,18 +459,39 @@ void ScriptManager::update(double seconds)
 {
     clock += seconds;
     // Only what was due on entry runs now; text queued by these runs waits for the next update.
-    std::vector<std::pair<std::string, bool>> due;
+    std::vector<std::pair<Timeout, bool>> due;
     while (!timeouts.empty() && timeouts.top().due <= clock) {
-        due.emplace_back(timeouts.top().code, t_trustedTimeouts.erase({this, timeouts.top().order}) > 0);
+        const bool trusted = t_trustedTimeouts.erase({this, timeouts.top().order}) > 0;
+        due.emplace_back(timeouts.top(), trusted);
         timeouts.pop();
     }
-    for (const auto& [code, trusted] : due) {
-        if (!trusted) {
-            doString(code);
+    // The texts from scripts share one budget: past it, the rest wait for the next update, in their order.
+    const SharedBudget frame(kFrameScriptBudget);
+    for (auto& [timeout, trusted] : due) {
+        if (trusted) {
+            const TrustedRun game;
+            doString(timeout.code);
             continue;
         }
-        const TrustedRun game;
-        doString(code);
+        if (frame.spent()) {
+            timeouts.push(std::move(timeout));
+            continue;
+        }
+        const uint64_t queuedBefore = timeoutCount;
+        doString(timeout.code);
+        if (lastCallRanOut()) {
+            // The text is not run again: the same text it queued for itself on the way goes too.
+            std::vector<Timeout> kept;
+            while (!timeouts.empty()) {
+                if (timeouts.top().order < queuedBefore || timeouts.top().code != timeout.code) kept.push_back(timeouts.top());
+                timeouts.pop();
+            }
+            for (Timeout& t : kept) timeouts.push(std::move(t));
+            std::ostream& log = OCC::LogStream::beginEntry("WARNING");
+            log << "ScriptMgr::ScriptManager: a waiting text ran past its budget and is dropped: \""
+                << LoggedText(timeout.code.substr(0, 80)) << (timeout.code.size() > 80 ? "...\"" : "\"");
+            OCC::LogStream::endl(log);
+        }
     }
 }
 

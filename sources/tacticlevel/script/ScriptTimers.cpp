@@ -10,6 +10,8 @@
 #include "core/config/CVar.h"
 #include "core/diag/LogStream.h"
 #include "core/diag/Profiler.h"
+#include "engine/script/LuaText.h"
+#include "engine/script/LuaWatchdog.h"
 #include "engine/script/ScriptManager.h"
 #include "tacticlevel/level/LevelParts.h"
 #include "tacticlevel/script/MissionLibrary.h"
@@ -63,6 +65,15 @@ void ScriptTimerManager::apply(Change& change)
 
 void ScriptTimerManager::addTimer(const std::string& code, float interval, int repeat, bool whilePaused)
 {
+    size_t count = timers.size();
+    for (const Change& waiting : changesDuringUpdate) count += waiting.add ? 1 : 0;
+    if (count >= kMaxTimers && !timers.count(code)) {
+        std::ostream& log = OCC::LogStream::beginEntry("WARNING");
+        log << "ScriptTimerManager::addTimer: " << kMaxTimers << " timers run already; no timer is added for \""
+            << ScriptMgr::LoggedText(code.substr(0, 80)) << (code.size() > 80 ? "...\"" : "\"");
+        OCC::LogStream::endl(log);
+        return;
+    }
     Change change{true, makeTimer(code, interval, repeat, whilePaused)};
     if (updating)
         changesDuringUpdate.push_back(std::move(change));
@@ -104,11 +115,13 @@ void ScriptTimerManager::update(float dt, bool paused)
     PROFILE_SCOPE("ScriptTimerManager::update");
     PROFILE_SCOPE("1");
     updating = true;
+    // The timers of one frame share one budget; past it, the timers still due wait for the next frame.
+    const ScriptMgr::SharedBudget frame(ScriptMgr::kFrameScriptBudget);
     for (auto it = timers.begin(); it != timers.end(); ++it) {
         ScriptTimer& timer = it->second;
         if (paused && !timer.whilePaused) continue;
         timer.remaining -= dt;
-        if (timer.remaining > 0.0f) continue;
+        if (timer.remaining > 0.0f || frame.spent()) continue;
         if (timer.runsLeft != 1) {
             timer.remaining = timer.period;
             if (timer.runsLeft != 0) --timer.runsLeft;
@@ -120,6 +133,14 @@ void ScriptTimerManager::update(float dt, bool paused)
         current = &code;
         runChunk(code);
         current = nullptr;
+        if (ScriptMgr::lastCallRanOut()) {
+            // A timer that never ends would take every frame's budget from here on.
+            changesDuringUpdate.push_back(Change{false, ScriptTimer{code}});
+            std::ostream& log = OCC::LogStream::beginEntry("WARNING");
+            log << "ScriptTimerManager::update: the timer \"" << ScriptMgr::LoggedText(code.substr(0, 80)) << (code.size() > 80 ? "..." : "")
+                << "\" ran past its budget and is removed";
+            OCC::LogStream::endl(log);
+        }
     }
     updating = false;
     for (Change& change : changesDuringUpdate) {
@@ -164,6 +185,7 @@ bool ScriptTimerManager::load(const AttrHolder& node)
     pendingRemovals.clear();
     if (!node) return true;
     bool whole = true;
+    size_t loaded = 0;
     for (auto it = node.begin(); it != node.end(); ++it) {
         const std::string& key = it->first;
         if (key.rfind("Remove", 0) == 0) {
@@ -194,6 +216,14 @@ bool ScriptTimerManager::load(const AttrHolder& node)
             whole = false;
             continue;
         }
+        if (loaded >= kMaxTimers) {
+            std::ostream& log = OCC::LogStream::beginEntry("WARNING");
+            log << "ScriptTimerManager::load: more than " << kMaxTimers << " timers; the record \"" << key << "\" is left out";
+            OCC::LogStream::endl(log);
+            whole = false;
+            continue;
+        }
+        ++loaded;
         Change change{true, std::move(timer)};
         if (updating)
             changesDuringUpdate.push_back(std::move(change));

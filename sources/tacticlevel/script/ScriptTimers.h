@@ -32,10 +32,16 @@ struct ScriptTimer {
  * that update and are applied in the order they were asked for, so the visit stays sound; the
  * automatic removal after a timer's last run is queued before its code runs, so a timer whose
  * code adds itself again goes on. The level's timers part removes every timer when the battle ends.
+ *
+ * The timers of one update share one instruction budget (kFrameScriptBudget): once it is spent,
+ * the timers still due wait for the next frame. A timer whose run ended past its budget is removed,
+ * with a warning in the log. At most kMaxTimers run at once; a save's further records are left out.
  * Main thread only.
  */
 class ScriptTimerManager : public OCC::Singleton<ScriptTimerManager> {
 public:
+    static constexpr size_t kMaxTimers = 4096;
+
     ScriptTimerManager() = default;
     ~ScriptTimerManager() override = default;
 

@@ -3,6 +3,10 @@
 
 #include <lua.hpp>
 
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
 #include "core/diag/LogStream.h"
 #include "engine/script/ScriptManager.h"
 #include "engine/vfs/VFSManager.h"
@@ -29,6 +33,38 @@ std::string popError(lua_State* L)
 }
 
 template <class T> T* target(const LuaObject& self) { return static_cast<T*>(ScriptMgr::getObjectPtr(self)); }
+
+/**
+ * The objects a particle script is handed live as long as its load: the effect it builds belongs to the game
+ * afterwards and may be freed at any time, so a script that kept an object (in a global, for a later chunk of any
+ * other script) gets an error instead of reaching it. Every object made is recorded and forgotten once the
+ * outermost load ends (a script may load another one inside its own).
+ */
+std::vector<std::pair<ScriptMgr::ScriptClassBase*, void*>>& madeWhileLoading()
+{
+    static std::vector<std::pair<ScriptMgr::ScriptClassBase*, void*>> made;
+    return made;
+}
+int s_loadDepth = 0;
+
+template <class T> LuaObject loadedObject(ScriptMgr::ScriptClass<T>& binding, T* object)
+{
+    if (object) madeWhileLoading().emplace_back(&binding, object);
+    return binding.createObject(object);
+}
+
+/// One load of a particle script; the last one to end forgets every object made for the scripts.
+struct ParticleLoad {
+    ParticleLoad() { ++s_loadDepth; }
+    ~ParticleLoad()
+    {
+        if (--s_loadDepth > 0) return;
+        for (const auto& [binding, object] : madeWhileLoading()) binding->forgetObject(object);
+        madeWhileLoading().clear();
+    }
+    ParticleLoad(const ParticleLoad&) = delete;
+    ParticleLoad& operator=(const ParticleLoad&) = delete;
+};
 
 float K() { return particleSizeFactor(); }
 
@@ -81,6 +117,7 @@ float& particleSizeFactor()
 
 bool loadParticleScript(const std::string& name, const LuaObject& object)
 {
+    const ParticleLoad load;
     ScriptMgr::ScriptManager* manager = ScriptMgr::ScriptManager::getInstance();
     lua_State* L = manager ? manager->getState() : nullptr;
     VFS::VFSManager* vfs = VFS::VFSManager::getInstance();
@@ -253,9 +290,9 @@ LuaObject AdvSubParticleSystemSC::createEmitter(LuaObject self, std::string type
     auto* s = target<AdvSubParticleSystem>(self);
     if (!s || !classes || (type != "simple" && type != "box" && type != "extbox")) return LuaObject();
     AdvParticleEmitter* e = s->createEmitter(type);
-    if (type == "box") return classes->box->createObject(e);
-    if (type == "extbox") return classes->extBox->createObject(e);
-    return classes->emitter->createObject(e);
+    if (type == "box") return loadedObject(*classes->box, e);
+    if (type == "extbox") return loadedObject(*classes->extBox, e);
+    return loadedObject(*classes->emitter, e);
 }
 
 LuaObject AdvSubParticleSystemSC::createAffector(LuaObject self, std::string type)
@@ -265,11 +302,11 @@ LuaObject AdvSubParticleSystemSC::createAffector(LuaObject self, std::string typ
     if (!s || !classes) return LuaObject();
     AdvParticleAffector* a = s->createAffector(type);
     if (!a) return LuaObject();
-    if (type == "scale") return classes->scale->createObject(static_cast<ScaleAffector*>(a));
-    if (type == "alpha") return classes->alpha->createObject(static_cast<AlphaAffector*>(a));
-    if (type == "rotate") return classes->rotate->createObject(static_cast<RotateAffector*>(a));
-    if (type == "friction") return classes->friction->createObject(static_cast<FrictionAffector*>(a));
-    return classes->force->createObject(static_cast<ForceAffector*>(a));
+    if (type == "scale") return loadedObject(*classes->scale, static_cast<ScaleAffector*>(a));
+    if (type == "alpha") return loadedObject(*classes->alpha, static_cast<AlphaAffector*>(a));
+    if (type == "rotate") return loadedObject(*classes->rotate, static_cast<RotateAffector*>(a));
+    if (type == "friction") return loadedObject(*classes->friction, static_cast<FrictionAffector*>(a));
+    return loadedObject(*classes->force, static_cast<ForceAffector*>(a));
 }
 
 void AdvSubParticleSystemSC::setTexture(LuaObject self, std::string name)
@@ -363,7 +400,7 @@ LuaObject AdvParticleSystemContainerSC::createTypedSubSystem(LuaObject self, std
     CScriptClasses* classes = CScriptClasses::getInstance();
     auto* c = target<AdvParticleSystemContainer>(self);
     if (!c || !classes) return LuaObject();
-    return classes->subSystem->createObject(c->createSubSystem(type == "tracer"));
+    return loadedObject(*classes->subSystem, c->createSubSystem(type == "tracer"));
 }
 
 LuaObject AdvParticleSystemContainerSC::createAffector(LuaObject self, std::string type)
@@ -372,7 +409,7 @@ LuaObject AdvParticleSystemContainerSC::createAffector(LuaObject self, std::stri
     auto* c = target<AdvParticleSystemContainer>(self);
     if (!c || !classes) return LuaObject();
     WindAffector* wind = c->createAffector(type);
-    return wind ? classes->wind->createObject(wind) : LuaObject();
+    return wind ? loadedObject(*classes->wind, wind) : LuaObject();
 }
 
 void AdvParticleSystemContainerSC::setDeque(LuaObject self, int group)
@@ -451,6 +488,10 @@ CScriptClasses::CScriptClasses()
       rotate(std::make_unique<RotateAffectorSC>()), wind(std::make_unique<WindAffectorSC>()),
       force(std::make_unique<ForceAffectorSC>())
 {
+    for (ScriptMgr::ScriptClassBase* binding : std::initializer_list<ScriptMgr::ScriptClassBase*>{
+             emitter.get(), box.get(), extBox.get(), subSystem.get(), container.get(), scale.get(), friction.get(), alpha.get(),
+             rotate.get(), wind.get(), force.get()})
+        binding->trackObjects(true);
 }
 
 CScriptClasses::~CScriptClasses()
@@ -468,4 +509,4 @@ CScriptClasses::~CScriptClasses()
     force.reset();
 }
 
-LuaObject CScriptClasses::containerObject(AdvParticleSystemContainer* c) { return container->createObject(c); }
+LuaObject CScriptClasses::containerObject(AdvParticleSystemContainer* c) { return loadedObject(*container, c); }

@@ -124,14 +124,15 @@ TEST_F(PersonScript, EveryMethodOfAnObjectWithoutAPersonDoesNothingAndAnswersNeu
     EXPECT_EQ(SLPersonSC::getInstance()->getMethodNames(), listed);
 
     world->put("Watcher", 1, world->cityPos("Northa"));
-    // A table that never held a person, a person object whose person was removed, and a foreign object.
+    // A table that never held a person and a person object whose person was removed answer neutrally; a table a
+    // script made holding another object's address is refused with an error before anything is read.
     ASSERT_TRUE(run("empty = {}; for k, v in pairs(SLPersMan:get_person(7)) do if k ~= '_ptr' then empty[k] = v end end\n"
                     "stale = SLPersMan:get_person(11); SLPersMan:remove_person_by_id(11)\n"
                     "foreign = {}; for k, v in pairs(SLPersMan:get_person(7)) do foreign[k] = v end; foreign._ptr = SLPersMan._ptr"));
     for (const char* object : {"empty", "stale", "foreign"}) {
         for (const auto& m : kPersonMethods) {
             const std::string call = std::string(object) + ":" + m.method + "(" + m.arguments + ")";
-            EXPECT_EQ(eval(call), m.neutral) << call;
+            EXPECT_EQ(eval(call), std::string(object) == "foreign" ? std::string("error") : std::string(m.neutral)) << call;
         }
     }
     // Nothing reached the persons that were named as targets.

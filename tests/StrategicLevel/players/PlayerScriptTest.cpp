@@ -255,8 +255,8 @@ TEST_F(PlayerScript, ObjectsKeptPastTheirPlayersAndSciencesAnswerNeutrally)
         {"get_science()", "nil"},
     };
     for (const Case& c : neutral) EXPECT_EQ(eval(std::string("E:") + c.expression), c.expected) << c.expression;
-    // A player object of this class holding another class's object is no player either.
-    EXPECT_EQ(eval("E.get_id(SA)"), "-1");
+    // Another class's object handed to a player method is refused with an error before anything is read.
+    EXPECT_NE(eval("E.get_id(SA)").find("is not one of its class's"), std::string::npos);
 
     sciences.reset();
     for (const Case& c : std::initializer_list<Case>{{"SA:get_research_list_size()", "0"},
