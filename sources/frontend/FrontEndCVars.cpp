@@ -24,7 +24,7 @@ CVar* w_useGlobalAttenuation = CVar_Register("w_useGlobalAttenuation", CVAR_BOOL
 CVar* w_shEnable = CVar_Register("w_shEnable", CVAR_BOOL, "true", 1, "is shadow enabled ");
 CVar* w_shMapSize = CVar_Register("w_shMapSize", CVAR_INT, "1024", 1, "shadowmap size");
 CVar* tl_GlowEnabled = CVar_Register("tl_GlowEnabled", CVAR_BOOL, "true", 1, "glow enabled");
-CVar* vsyncEnabled = CVar_Register("vsyncEnabled", CVAR_BOOL, "false", 1, "wait for vertical sync");
+CVar* vsyncEnabled = CVar_Register("vsyncEnabled", CVAR_BOOL, "false", 32, "vsync");
 CVar* w_ShadowsQuality = CVar_Register("w_ShadowsQuality", CVAR_INT, "4", 4, "w_ShadowsQuality");
 
 // The map editor's settings; the editor reads them, the configuration files keep them.

@@ -77,7 +77,7 @@ bool HotkeyBaseElement::matches(int32_t keyCode, bool alt, bool ctrl, bool shift
 {
     if (m_anyKey) return true;
     for (const Hotkey& key : m_hotkeys)
-        if (key.keyCode == keyCode && key.alt == alt && key.shift == shift && key.ctrl == ctrl) return true;
+        if (key.keyCode == keyCode && (m_ignoreModifiers || (key.alt == alt && key.shift == shift && key.ctrl == ctrl))) return true;
     switch (m_role) {
     case ROLE_BOTH: return keyCode == kEscape || keyCode == kReturn || keyCode == kNumEnter;
     case ROLE_CANCEL: return keyCode == kEscape;

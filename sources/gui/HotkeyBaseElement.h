@@ -38,6 +38,9 @@ public:
     std::string getAnyKey() const;
 
     bool matches(int32_t keyCode, bool alt, bool ctrl, bool shift) const;
+    /// With this set a hot key matches its key whatever modifiers are held (the owner reads them itself).
+    void setIgnoreModifiers(bool ignore) { m_ignoreModifiers = ignore; }
+    bool ignoresModifiers() const { return m_ignoreModifiers; }
 
     const std::vector<Hotkey>& getHotkeys() const { return m_hotkeys; }
     int32_t getDialogRole() const { return m_role; }
@@ -47,6 +50,7 @@ private:
     std::vector<Hotkey> m_hotkeys;
     int32_t m_role = ROLE_NONE;
     bool m_anyKey = false;
+    bool m_ignoreModifiers = false;
 };
 
 }  // namespace gui_elements

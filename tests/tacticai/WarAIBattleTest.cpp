@@ -455,3 +455,47 @@ TEST_F(WarAIFight, WithoutScoutPlanesAScoutSquadGoesToTheBestZoneThatIsNotItsOwn
     EXPECT_LT(steps, 900) << "sent to the second best zone, east of its own";
     EXPECT_LT((others[0]->calcCenter(true) - othersBefore).length(), 40.0f);
 }
+
+TEST_F(WarAIFight, OnlyTheLivingMenOfASquadMustShareAPosture)
+{
+    struct Case {
+        const char* what;
+        bool firstDead;
+        int lyingMan;  ///< a man set lying (−1: none)
+        bool uniform;
+    };
+    const Case cases[] = {
+        {"all standing", false, -1, true},
+        {"the first man dead, the others standing", true, -1, true},
+        {"the first man dead, the second lying", true, 1, false},
+        {"the first man lying, the others standing", false, 0, false},
+        {"the dead first man was lying, the others stand", true, 0, true},
+    };
+    float z = -100;
+    for (const Case& c : cases) {
+        TLManSquad* s = men("riflemen", 1, {100, 0, z}, 4, 20.0f);
+        z -= 100;
+        ASSERT_NE(s, nullptr);
+        if (c.lyingMan >= 0) man(s, c.lyingMan)->setUnitState(UnitState::LYING);
+        if (c.firstDead) s->getUnit(0)->kill(true);
+        EXPECT_EQ(TLMainWarAI::isSquadStateUniform(s), c.uniform) << c.what;
+    }
+}
+
+TEST_F(WarAIFight, ASquadThatLostItsFirstManIsStillSentToCapture)
+{
+    vars.set("w_tileSize", "32");
+    vars.set("ai_tlSelectAttackByRatio", "false");
+    player.arrangeType = "attack";
+    makeZones(300, 1200, 600);
+    men("riflemen", 0, {3000, 0, -100}, 4);  // an enemy outside the grid: no zone to attack
+    battle.addKey("hill", {600, 0, -300}, 4);
+    TLManSquad* a = men("riflemen", 1, {100, 0, -100}, 4, 20.0f);
+    ASSERT_NE(a, nullptr);
+    a->getUnit(0)->kill(true);
+    startAI();
+    play(1);
+    ASSERT_EQ(ai->mode, 1);
+    EXPECT_EQ(flagsOf(a) & AISendedToCapture, unsigned(AISendedToCapture)) << "three living men are enough to capture";
+    EXPECT_NE(CommonCmdQueueManager::getInstance()->getQueue("hill_CapturingListener"), nullptr);
+}

@@ -172,6 +172,13 @@ struct TestHud : LevelHudPart {
     void createHud(bool) override { ++built; }
 };
 
+/** The developer windows: counts the unit debugger made and dropped with the HUD. */
+struct TestDebug : LevelDebugPart {
+    int made = 0, dropped = 0;
+    void hudCreated() override { ++made; }
+    void hudDestroyed() override { ++dropped; }
+};
+
 /** A selection of fixed squads and control groups. */
 struct TestSelection : PlayerSelectionPart {
     std::vector<uint32_t> squads;
@@ -271,6 +278,7 @@ struct Battle {
     TestUnits* units = nullptr;
     TestAreas* areas = nullptr;
     TestHud* hud = nullptr;
+    TestDebug* debug = nullptr;
     std::unique_ptr<GameTimerManager> timers = std::make_unique<GameTimerManager>();
     std::unique_ptr<CommonCmdQueueManager> queues = std::make_unique<CommonCmdQueueManager>();
     std::unique_ptr<ScriptMgr::ScriptManager> scripts = std::make_unique<ScriptMgr::ScriptManager>();
@@ -299,6 +307,11 @@ struct Battle {
         m.hud = [this] {
             auto part = std::make_unique<TestHud>();
             hud = part.get();
+            return part;
+        };
+        m.debug = [this] {
+            auto part = std::make_unique<TestDebug>();
+            debug = part.get();
             return part;
         };
         m.script = withScriptHost ? std::function<std::unique_ptr<LevelScriptPart>()>(MakeMissionScript) : nullptr;

@@ -10,8 +10,14 @@
 #include "core/maths/RandomTable.h"
 #include "map/bridges/Bridge.h"
 #include "map/houses/HouseManager.h"
+#include "render/draw/DebugDraw.h"
+#include "render/scene/SceneManager.h"
+#include "tacticlevel/level/VariableLookup.h"
+#include "tacticlevel/orders/CTLSelect.h"
+#include "tacticlevel/orders/TLLevelOrders.h"
 #include "tacticai/path/PathFindMap.h"
 #include "tacticai/path/PathFindUnit.h"
+#include "tacticai/path/PathMapSources.h"
 #include "tacticai/path/TacticPassabilityMap.h"
 #include "units/core/TLTarget.h"
 #include "units/core/UnitFlags.h"
@@ -251,4 +257,109 @@ TEST(BridgeCrossing, ATankOrderedOverTheBridgeDrivesOverItToTheFarBank)
     std::printf("[ bridge ] the tank stopped at %.0f, %.0f after %d steps\n", tank->getPosition().x, tank->getPosition().z, steps);
     EXPECT_GT(tank->getPosition().x, kFarBank);
     EXPECT_LT((tank->getPosition() - Vector3(kEastBank, tank->getPosition().y, kRoadZ)).length(), 100.0f);
+}
+
+// The player's order to a point on the bridge's deck sends his squad beyond the bridge end nearer to that point, a
+// hundred along the bridge; with the check off the squad goes to the point on the deck itself. A point off the bridge
+// stays where it is.
+TEST(BridgeCrossing, AnOrderPointOnTheDeckMovesBeyondTheNearerEnd)
+{
+    RandomTable::init(20261216u);
+    CampaignBattle b("Tollbridge");
+    b.play(10);
+    holdFire();
+    CTacticPassabilityMap& map = pathMap(b);
+    ASSERT_TRUE(map.getMap());
+    const Vector3 deck(4100, 0, kRoadZ);
+    const AI::Path::PathBridge* bridge = map.getMap()->getBridge(map.getCell(deck));
+    ASSERT_TRUE(bridge) << "no bridge recorded on the deck's cell";
+    const int near = bridge->getNearestEnd(deck);
+    const Vector3 end = bridge->getEnd(near), other = bridge->getEnd(1 - near);
+    const Vector3 beyond = end + (end - other).normalizedCopy() * 100.0f;
+    ASSERT_GT((end - other).length(), 100.0f);
+
+    Vector3 moved = deck;
+    ASSERT_TRUE(b.level->getParts().path->snapOffBridge(moved));
+    EXPECT_LT((moved - beyond).length(), 0.01f) << moved.x << " " << moved.z;
+    Vector3 ground(kWestBank - 200, 0, kRoadZ);
+    EXPECT_FALSE(b.level->getParts().path->snapOffBridge(ground));
+    EXPECT_EQ(ground, Vector3(kWestBank - 200, 0, kRoadZ));
+
+    TLBaseSquad* squad = nearestRiflemen(Vector3(kWestBank, 0, kRoadZ));
+    ASSERT_TRUE(squad);
+    CTLSelect* selection = b.level->getSelection(b.level->getMyPlayerId());
+    ASSERT_TRUE(selection);
+    // Where the squad's leader walks to (the others follow him), once he has his walk.
+    auto walkGoal = [&](Vector3& goal) {
+        TLBaseUnit* leader = squad->getLeader(false);
+        auto* walk = leader ? dynamic_cast<AISoldierCommands::AICMoveToEx*>(leader->getMainQueue()->getCurrentCommand()) : nullptr;
+        if (!walk) return false;
+        goal = Vector3(walk->getTarget().x, 0, walk->getTarget().z);
+        return true;
+    };
+    struct Case {
+        const char* what;
+        const char* check;
+        Vector3 goal;
+    } cases[] = {{"the check on", "true", beyond}, {"the check off", "false", deck}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        leveltest::VariableScope check(CVar_Find("d_checkBridgeAtTarget"), c.check);
+        // The walk of the case before is over first.
+        squad->stopAll();
+        Vector3 goal;
+        for (int i = 0; i < 50 && walkGoal(goal); ++i) b.step(true);
+        ASSERT_FALSE(walkGoal(goal));
+        selection->clearSelection();
+        selection->addSquad(squad);
+        TLLevelOrders::getInstance()->sendOrder(deck, 0);
+        int steps = 0;
+        for (; steps < 200 && !walkGoal(goal); ++steps) b.step(true);
+        ASSERT_LT(steps, 200) << "the squad did not set off";
+        EXPECT_LT((goal - Vector3(c.goal.x, 0, c.goal.z)).length(), 60.0f) << goal.x << " " << goal.z;
+    }
+}
+
+// The ground pick's box view: a segment straight down onto the bridge draws the bridge piece's box in blue and its
+// body's in red for the frame; one onto open ground draws nothing. The ground pick draws none while not asked.
+TEST(BridgeCrossing, ThePickedBoxesOfABridgePiece)
+{
+    RandomTable::init(20261216u);
+    CampaignBattle b("Tollbridge");
+    b.play(10);
+    TLBridge* piece = nullptr;
+    for (CHouse* house : CHouseManager::getInstance()->getHouses())
+        if (auto* p = dynamic_cast<TLBridge*>(house); p && p->getPosition().x < 4050) piece = p;
+    ASSERT_TRUE(piece);
+    Vector3 low, high;
+    ASSERT_TRUE(piece->getBounds(low, high));
+    const Vector3 middle((low.x + high.x) * 0.5f, 0, (low.z + high.z) * 0.5f);
+    const uint32_t blue = Colour(0, 0, 1, 1).getAsARGB(), red = Colour(1, 0, 0, 1).getAsARGB();
+    struct Case {
+        const char* what;
+        Vector3 at;
+        size_t lines;
+    } cases[] = {{"the bridge", middle, 24}, {"the west bank's meadow", Vector3(kWestBank - 600, 0, kRoadZ - 600), 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t before = DebugDraw::lines().size();
+        CTacticLevel::showPickedBoxes(c.at + Vector3(0, 5000, 0), c.at - Vector3(0, 5000, 0));
+        const std::vector<DebugDraw::Line> lines(DebugDraw::lines().begin() + long(before), DebugDraw::lines().end());
+        ASSERT_EQ(lines.size(), c.lines);
+        if (lines.empty()) continue;
+        EXPECT_EQ(lines.front().start.colour, blue);
+        EXPECT_EQ(lines.back().start.colour, red);
+        // The first box is the piece's own.
+        float x0 = 1e9f, x1 = -1e9f;
+        for (size_t i = 0; i < 12; ++i) x0 = std::min({x0, lines[i].start.x, lines[i].end.x}), x1 = std::max({x1, lines[i].start.x, lines[i].end.x});
+        EXPECT_FLOAT_EQ(x0, low.x);
+        EXPECT_FLOAT_EQ(x1, high.x);
+    }
+    // With the view switched off the ground pick draws nothing.
+    leveltest::VariableScope boxes(tlvars::find("tl_ShowAABBShapes"), "false");
+    const size_t before = DebugDraw::lines().size();
+    Vector3 picked;
+    const Vector3 screen(0, 0, 0);
+    b.level->pickGroundPoint(picked, &screen);
+    EXPECT_EQ(DebugDraw::lines().size(), before);
 }

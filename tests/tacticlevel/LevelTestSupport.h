@@ -147,7 +147,13 @@ public:
     int initialExperience() const override { return experience; }
     void loadingScreenStep(const std::string& key) override { loadingSteps.push_back(key); }
     void playMusicList(const std::string& list) override { music.push_back(list); }
-    std::string soundFxFile(const std::string& name) const override { return name + ".wav"; }
+    /// The sound-effect files a test gives names of the media configuration; any other name is its own file.
+    std::map<std::string, std::string> soundFx;
+    std::string soundFxFile(const std::string& name) const override
+    {
+        const auto it = soundFx.find(name);
+        return it == soundFx.end() ? name + ".wav" : it->second;
+    }
     void playSound(const std::string& file, float) override { sounds.push_back(file); }
     void fadeOutMusic() override {}
     /// When set, a load empties the screen's message areas and makes the level's own, as the game's shell does.

@@ -83,16 +83,25 @@ TEST(PauseAndInterface, APauseKeepsTheSpeedAndTheResumeReturnsToIt)
 TEST(PauseAndInterface, TheHudIsBuiltOnlyWhereItCanBe)
 {
     Battle b;
-    // The map of the test has no mini-map: the HUD cannot be built.
+    ASSERT_TRUE(b.debug);
+    // The map of the test has no mini-map: the HUD cannot be built, but the unit debugger is there.
     EXPECT_FALSE(b.level->createHUD());
     EXPECT_EQ(b.hud->built, 0);
+    EXPECT_EQ(b.debug->made, 1);
+    EXPECT_TRUE(b.level->destroyHUD());
+    EXPECT_EQ(b.debug->dropped, 1);
     {
+        // Without the battle's panels the developer still has the unit debugger.
         const leveltest::VariableScope noGui(tlvars::find("tl_guiEnabled"), "false");
         EXPECT_TRUE(b.level->createHUD());
+        EXPECT_EQ(b.hud->built, 0);
+        EXPECT_EQ(b.debug->made, 2);
     }
+    // The main menu's live battle makes nothing.
     b.shell.mode = GameMode::MenuMap;
     EXPECT_TRUE(b.level->createHUD());
     EXPECT_EQ(b.hud->built, 0);
+    EXPECT_EQ(b.debug->made, 2);
     EXPECT_TRUE(b.level->destroyHUD());
     EXPECT_EQ(b.shell.overlays.back(), "-TL_RightPanelOvl");
 }

@@ -130,4 +130,30 @@ TEST(SoundScript, AQueueOfLinesFollowsTheirLengthsSkipsTheMissingAndIsClearedWit
     EXPECT_EQ(timers->getTimers().begin()->first, "other = 1");
 }
 
+// With sound effects switched off the mission's voice-overs are silent, but a script's effect still sounds, once,
+// and leaves its slot when it has ended while the effects stay off.
+TEST(SoundScript, AScriptEffectSoundsWhileSoundEffectsAreOff)
+{
+    VoiceBattle b;
+    ASSERT_TRUE(b.media->mDSWrapper) << "no OpenAL loopback device";
+    b.shell.soundFx["Siren"] = kGoal;
+    lua_State* L = b.scripts->getState();
+    audio::Device& device = *b.media->mDSWrapper->getDevice();
+    b.media->enableSound(false);
+    scripttest::eval(L, "play_sound('ashford_victory.wav')");
+    EXPECT_FALSE(b.media->findPlayingSound(kVictory)) << "a voice-over is not forced";
+    scripttest::eval(L, "play_sound_loop('Siren')");
+    const SoundInstance* effect = b.media->findPlayingSound(kGoal);
+    ASSERT_TRUE(effect) << "the effect is forced";
+    EXPECT_FALSE(effect->getLoop()) << "played once";
+    const int slot = effect->getSlot();
+    EXPECT_GT(peakOfNextFrames(device, 4096), 1000);
+    // The line lasts 1.7 s: mixed to its end, the next update while the effects are off frees its slot.
+    for (int i = 0; i < 20 && b.media->isSoundPlaying(slot); ++i) peakOfNextFrames(device, 4096);
+    EXPECT_FALSE(b.media->isSoundPlaying(slot));
+    b.media->update(0.1f);
+    EXPECT_EQ(b.media->getSoundInstance(slot), nullptr);
+    EXPECT_FALSE(b.media->isSoundEnabled());
+}
+
 }  // namespace

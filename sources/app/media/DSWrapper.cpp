@@ -122,10 +122,11 @@ int DSWrapper::chooseSameNameVictim(const std::vector<SoundInstance*>& collected
     return t->getSlot();
 }
 
-int DSWrapper::play(const std::string& name, const Vector3& p, bool loop, uint16_t priority, bool is3D, float volume)
+int DSWrapper::play(const std::string& name, const Vector3& p, bool loop, uint16_t priority, bool is3D, float volume,
+                    bool forced)
 {
-    // Switched off means silent, looping sounds included.
-    if (!m_enabled || !m_device) return -1;
+    // Switched off means silent, looping sounds included, unless the sound is forced.
+    if ((!m_enabled && !forced) || !m_device) return -1;
     const float d = m_listenerPosition.distance(p);
     if (is3D && d > m_criticalDistance) return -1;
     if (!m_cache->get(name)) return -1;
@@ -183,6 +184,7 @@ int DSWrapper::play(const std::string& name, const Vector3& p, bool loop, uint16
     m_slots[size_t(s)] = std::move(instance);
     placed.setVolume(m_masterVolume, volume);
     placed.play();
+    if (!m_enabled) m_forcedSlots.push_back(s);
     return s;
 }
 
@@ -215,7 +217,19 @@ void DSWrapper::updateInstances(float dt)
 void DSWrapper::update(float dt)
 {
     // Positions and the listener go to the mixer when they are set; nothing waits for a commit.
-    if (m_enabled) updateInstances(dt);
+    if (m_enabled) {
+        updateInstances(dt);
+        return;
+    }
+    // Disabled: the halted sounds wait for the engine to be enabled again; a forced one that has ended goes.
+    std::vector<int> kept;
+    for (const int slot : m_forcedSlots) {
+        const SoundInstance* s = validSlot(slot) ? m_slots[size_t(slot)].get() : nullptr;
+        if (!s) continue;
+        if (!s->isPlaying() && !s->getLoop()) stopSound(slot, true, 0);
+        else kept.push_back(slot);
+    }
+    m_forcedSlots.swap(kept);
 }
 
 void DSWrapper::haltAll()
@@ -234,6 +248,7 @@ void DSWrapper::disable()
 void DSWrapper::enable()
 {
     if (m_enabled) return;
+    m_forcedSlots.clear();
     updateInstances(0.0f);
     resumeSounds(false);
     m_enabled = true;

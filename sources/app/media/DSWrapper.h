@@ -47,7 +47,9 @@ public:
     bool init(std::unique_ptr<audio::Device> device);
 
     /// The slot of the new sound, or −1 (see the class comment for the rules).
-    int play(const std::string& name, const Vector3& position, bool loop, uint16_t priority, bool is3D, float volume);
+    /// A forced sound plays while the engine is disabled too (and is released when it ends).
+    int play(const std::string& name, const Vector3& position, bool loop, uint16_t priority, bool is3D, float volume,
+             bool forced = false);
     /// While enabled: releases ended, timed-out and too distant sounds.
     void update(float dt);
     void enable();
@@ -112,6 +114,8 @@ private:
     SoundCachePtr m_cache;
     std::unique_ptr<audio::Device> m_device;
     bool m_enabled = false;
+    /// Slots of the forced sounds started while disabled: the only ones released while disabled.
+    std::vector<int> m_forcedSlots;
     int m_masterVolume = 100;
     Vector3 m_listenerPosition;
     std::vector<std::unique_ptr<SoundInstance>> m_slots;

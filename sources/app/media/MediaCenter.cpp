@@ -66,6 +66,12 @@ int MediaCenter::playSound(const std::string& name, bool loop, int priority, flo
     return mDSWrapper->play(name, Vector3(), loop, static_cast<uint16_t>(priority), false, volume);
 }
 
+int MediaCenter::playForcedSound(const std::string& name, int priority, float volume)
+{
+    if (!mDSWrapper || name.empty()) return -1;
+    return mDSWrapper->play(name, Vector3(), false, static_cast<uint16_t>(priority), false, volume, true);
+}
+
 int MediaCenter::playGuiSound(const std::string& key, int flags, float volume)
 {
     const bool loop = flags != 0;

@@ -47,6 +47,8 @@ public:
 
     /// Plays a sound without position; −1 for an empty name or while sound effects are off.
     int playSound(const std::string& name, bool loop, int priority, float volume) override;
+    /// Plays a sound once without position even while sound effects are off; −1 for an empty name or when it cannot play.
+    int playForcedSound(const std::string& name, int priority, float volume);
     /// Plays the interface sound of a key ("SoundFX." + key) at priority 100; flags not 0 loop it.
     /// The GUI's elements play their sounds through this.
     int playGuiSound(const std::string& key, int flags, float volume) override;

@@ -21,7 +21,7 @@ CD3DApplication* g_app = nullptr;
 bool g_fatalShown = false;
 
 // Registered here when the core's table does not have it yet (registration returns the existing record).
-CVar* vsyncEnabled() { static CVar* v = CVar_Register("vsyncEnabled", CVAR_BOOL, "false", 1, "wait for vertical sync"); return v; }
+CVar* vsyncEnabled() { static CVar* v = CVar_Register("vsyncEnabled", CVAR_BOOL, "false", 32, "vsync"); return v; }
 
 void logLine(const char* level, const std::string& text)
 {

@@ -279,17 +279,19 @@ bool TLMainWarAI::isSquadStateUniform(const TLBaseSquad* squad)
     if (!squad || squad->getUnitCount() == 0) return true;
     const TLBaseUnit* first = squad->getUnit(0);
     if (!first || first->getUnitType() != UnitType::soldier) return true;
+    // Only the living men count: the state a dead man was left in says nothing of where the squad
+    // stands, and a squad that lost its first man must still be sent on to capture.
     int reference = -1;
     bool haveReference = false;
     for (int i = 0; i < squad->getUnitCount(); ++i) {
         const TLBaseUnit* u = squad->getUnit(i);
-        if (!u) continue;
-        if (!haveReference && !u->isDead()) {
+        if (!u || u->isDead()) continue;
+        if (!haveReference) {
             reference = u->getUnitState();
             haveReference = true;
-            continue;
+        } else if (u->getUnitState() != reference) {
+            return false;
         }
-        if (!haveReference || u->getUnitState() != reference) return false;
     }
     return true;
 }

@@ -298,6 +298,23 @@ PFNode* CTacticPassabilityMap::getCell(const Vector3& point) const
     return m_map ? m_map->getCell(point) : nullptr;
 }
 
+bool CTacticPassabilityMap::snapPointOffBridge(Vector3& point, float delta) const
+{
+    const PFNode* cell = getCell(point);
+    if (!cell) return false;
+    bool deck = false;
+    for (int layer = 0; layer < CPathFindMap::kLayerCount; ++layer) deck = deck || (m_map->wordOf(cell, layer) & Word::BridgeDeck);
+    const PathBridge* bridge = deck ? m_map->getBridge(cell) : nullptr;
+    if (!bridge) return false;
+    const int near = bridge->getNearestEnd(point);
+    const Vector3 end = bridge->getEnd(near), other = bridge->getEnd(1 - near);
+    const Vector3 along = end - other;
+    const float length = along.length();
+    // A bridge whose ends coincide has no direction to leave it by: the end itself is off the deck enough.
+    point = length > 1e-3f ? end + along * (delta / length) : end;
+    return true;
+}
+
 bool CTacticPassabilityMap::isPassable(const CPathFindUnit& request, const Vector3& point) const
 {
     return !m_map || m_map->isPassableAt(point, request);

@@ -73,6 +73,11 @@ public:
 
     // --- cell queries --------------------------------------------------------------------------
     AI::Path::PFNode* getCell(const Vector3& point) const;
+    /**
+     * A point on a bridge's deck cell moves `delta` beyond the bridge's end nearer to it, along the
+     * bridge; false (the point unchanged) off the decks or without a map.
+     */
+    bool snapPointOffBridge(Vector3& point, float delta) const;
     /// True without a map.
     bool isPassable(const AI::Path::CPathFindUnit& request, const Vector3& point) const;
     /// True without a map.

@@ -23,6 +23,7 @@
 #include "tacticlevel/hud/TLRightPanel.h"
 #include "tacticlevel/hud/TLUpPanel.h"
 #include "app/CBrenmoor.h"
+#include "app/dev/Console.h"
 #include "tacticlevel/level/CTacticLevel.h"
 #include "tacticlevel/level/LevelShell.h"
 #include "tacticlevel/level/TLPlayer.h"
@@ -287,6 +288,7 @@ public:
     {
         if (installedGameMenu()) installedGameMenu()(toggle);
     }
+    bool consoleOpen() const override { return IsConsoleVisible(); }
     void togglePause() override
     {
         if (CBrenmoor* app = CBrenmoor::getInstance()) app->togglePause();

@@ -118,6 +118,8 @@ public:
     virtual void sendMoveOrder(const Vector3& /*point*/, bool /*run*/) {}
     /// The in-game menu opens (toggle false) or opens and closes in turn (toggle true).
     virtual void gameMenu(bool /*toggle*/) {}
+    /// The developer console is open (it takes the keys and the screen's top; the menu button then waits).
+    virtual bool consoleOpen() const { return false; }
     /// The pause switched; the game speed set to the level's speed of that index (1 play, 2 fast).
     virtual void togglePause() {}
     virtual void setSpeedIndex(int /*index*/) {}

@@ -132,7 +132,10 @@ void TLLeftPanel::actionPerformed(ActionEvent* event)
 {
     if (!event) return;
     CBaseHideShowPanel::actionPerformed(event);
-    if (event->command == kMenuButton) battle.gameMenu(true);
+    // With the developer console open the menu would open under it, out of reach of the keys the console takes.
+    if (event->command == kMenuButton) {
+        if (!battle.consoleOpen()) battle.gameMenu(true);
+    }
     else if (event->command == kTaskButton) battle.showTaskList();
 }
 

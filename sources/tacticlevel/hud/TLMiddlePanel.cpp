@@ -165,6 +165,7 @@ void TLMiddlePanel::update()
         updateDirectControl(driven);
         return;
     }
+    placeHouseUnitsPanel();
     if (!battle.hasSelection()) return;
     std::vector<HudSquadInfo> selected;
     battle.selectedSquads(selected);
@@ -177,6 +178,17 @@ void TLMiddlePanel::update()
     if (oneSelectedPanel) oneSelectedPanel->hide();
     if (selected.empty()) clearIcons();
     else fillIcons(selected);
+}
+
+void TLMiddlePanel::placeHouseUnitsPanel()
+{
+    // The panel of the squads in a house sits on this one, overlapping it by 8 pixels, and follows it as it
+    // slides or collapses.
+    constexpr float kOverlap = 8.0f;
+    gui_elements::GuiElement* house = gui_elements::findGameElement("tl_houseunits_panel");
+    gui_elements::GuiElement* under = hasPanelFlag(HSP_COLLAPSED) ? getCollapsedElement() : getMainElement();
+    if (!house || !under || !house->isVisible()) return;
+    house->setTop(under->getTop() - (house->getHeight() - kOverlap));
 }
 
 void TLMiddlePanel::showOneSquad(const HudSquadInfo& squad)

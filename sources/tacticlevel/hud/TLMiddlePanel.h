@@ -65,6 +65,8 @@ public:
 
     /// One slide step, then the contents follow the selection (unless "d_upMiddlePanel" is off).
     void update() override;
+    /// Puts the house-units panel, while it shows, on the element of this panel in use.
+    void placeHouseUnitsPanel();
     void showOneSquad(const HudSquadInfo& squad);
     void fillIcons(const std::vector<HudSquadInfo>& squads);
     void clearIcons();

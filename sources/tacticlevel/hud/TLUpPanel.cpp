@@ -73,6 +73,11 @@ void TLUpPanel::createGroupEntry(int g, gui_elements::GuiElement* container)
         hudpanels::findOrMake("tl_group_" + std::to_string(g), "tl_group_check_template"));
     if (box) {
         setGroupLooks(box, g, false);
+        // The box answers the digit key of its group as the battle's keys know it (1 for group 0 ... 0 for group 9:
+        // the key codes 2 to 11), with Ctrl and Shift as well: the click reads the modifiers itself, as the keys do.
+        // (Key 1 on box 1 would send the key of group 0 to group 1, as the box takes the key before the battle.)
+        box->setHotkeys(std::to_string(g + 2));
+        box->setIgnoreModifiers(true);
         box->setLeft(399.0f + 60.0f * float(g));
         if (parent && box->getParent() != parent) parent->addChild(box);
         box->ActionTarget::addListener(this);

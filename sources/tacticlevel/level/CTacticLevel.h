@@ -189,6 +189,9 @@ public:
     void sendOrder(const Vector3& point, unsigned extraFlags);
     /// The ground point under a screen point (the mouse without one); false when nothing is hit.
     bool pickGroundPoint(Vector3& out, const Vector3* screen);
+    /// The boxes of what the segment hits first among units and map objects, drawn for one frame: its owner's in
+    /// blue, the hit body's in red (the ground pick's view with `tl_ShowAABBShapes`).
+    static void showPickedBoxes(const Vector3& from, const Vector3& to);
     /// A digit key (codes 2 to 11: groups 0 to 9) on the local player's control groups; whether the group is selected after it.
     bool selectGroup(int keyCode);
     /// Closes a pending selection drag (the mouse orders install what does it).

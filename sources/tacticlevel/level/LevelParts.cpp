@@ -5,7 +5,9 @@
 #include <tinyxml.h>
 
 #include "core/memory/MemoryBuffer.h"
+#include "tacticai/path/TacticPassabilityMap.h"
 #include "tacticlevel/level/LevelShell.h"
+#include "tacticlevel/level/VariableLookup.h"
 
 namespace {
 
@@ -140,6 +142,12 @@ LevelPathPart::LevelPathPart() = default;
 LevelPathPart::~LevelPathPart() = default;
 void LevelPathPart::saveUserTiles(TiXmlElement* element) const { writeKeptChildren(m_kept.get(), element); }
 void LevelPathPart::loadUserTiles(const TiXmlElement* element) { m_kept = cloneElement(element); }
+bool LevelPathPart::snapOffBridge(Vector3& point)
+{
+    const CTacticPassabilityMap* map = passability();
+    static CVar* const delta = tlvars::find("d_sendToBridgeDelta");
+    return map && map->snapPointOffBridge(point, tlvars::number(delta, 0, 100.0f));
+}
 
 // --- trees and misc objects ----------------------------------------------------------------------
 

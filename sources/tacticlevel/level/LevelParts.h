@@ -229,8 +229,11 @@ public:
     /// Deletes the AI zones; with `create` makes them anew for the loaded map.
     virtual void resetZones(bool /*create*/) {}
     virtual void startZones() {}
-    /// A point on a bridge's cell moves beyond the bridge end nearer to it; false (unchanged) off bridges.
-    virtual bool snapOffBridge(Vector3& /*point*/) const { return false; }
+    /**
+     * A point on a bridge's deck moves `d_sendToBridgeDelta` beyond the bridge end nearer to it, so
+     * that squads sent there do not crowd the deck; false (unchanged) off bridges or without a path map.
+     */
+    virtual bool snapOffBridge(Vector3& point);
 
 private:
     std::unique_ptr<TiXmlElement> m_kept;

@@ -9,9 +9,12 @@
 #include "core/maths/Matrix.h"
 #include "engine/command/GameTimer.h"
 #include "gui/GuiManager.h"
+#include "map/objects/TLBaseObject.h"
 #include "physics/game/PhysicManager.h"
+#include "physics/game/PhysicObject.h"
 #include "platform/Clock.h"
 #include "render/camera/Ray.h"
+#include "render/draw/DebugDraw.h"
 #include "render/levels/LevelLighting.h"
 #include "render/levels/LevelSceneManagers.h"
 #include "tacticlevel/camera/TLCamera.h"
@@ -19,6 +22,7 @@
 #include "tacticlevel/level/TLPlayer.h"
 #include "tacticlevel/level/VariableLookup.h"
 #include "tacticlevel/players/OrderFlags.h"
+#include "units/core/TLBaseUnit.h"
 #include "world/Landscape.h"
 
 namespace {
@@ -101,14 +105,15 @@ bool CTacticLevel::createHUD()
 {
     LevelShell& shell = LevelShell::current();
     if (shell.gameMode() == GameMode::MenuMap) return true;
+    // The unit debugger belongs to the developer tools, made with the HUD (and gone with it); a battle
+    // without its panels keeps it, since the developer then has nothing else to look at the units with.
+    if (parts.debug) parts.debug->hudCreated();
     static CVar* const guiEnabled = tlvars::find("tl_guiEnabled");
     if (guiEnabled && !guiEnabled->getBool()) return true;
     if (!scene || !tacticMap || !tacticMap->miniMapPart() || !tacticMap->miniMapPart()->exists()) return false;
     shell.showOverlay("TL_RightPanelOvl");
     shell.showOverlay("TL_HouseUnitsOvl");
     parts.hud->createHud(isEditor());
-    // The unit debugger belongs to the developer tools, made with the HUD (and gone with it).
-    if (parts.debug) parts.debug->hudCreated();
     return true;
 }
 
@@ -279,8 +284,41 @@ bool CTacticLevel::pickGroundPoint(Vector3& out, const Vector3* screen)
     Physics::PhysicManager* world = Physics::PhysicManager::getInstance();
     if (!world) return false;
     Physics::RayCastHit hit;
-    world->rayCast(ray.origin, ray.origin + ray.direction * 50000.0f, Physics::kGroundMask, &hit, nullptr);
+    const Vector3 end = ray.origin + ray.direction * 50000.0f;
+    world->rayCast(ray.origin, end, Physics::kGroundMask, &hit, nullptr);
     if (!hit.shape) return false;
     out = hit.point;
+    static CVar* const showBoxes = tlvars::find("tl_ShowAABBShapes");
+    if (showBoxes && showBoxes->getBool()) showPickedBoxes(ray.origin, end);
     return true;
+}
+
+void CTacticLevel::showPickedBoxes(const Vector3& from, const Vector3& to)
+{
+    Physics::PhysicManager* physics = Physics::PhysicManager::getInstance();
+    if (!physics) return;
+    Physics::PhysicManager& world = *physics;
+    // Units and the objects of the map are looked for as well as the ground they stand on.
+    constexpr int kObjectsMask = 0x8027;
+    Physics::RayCastHit hit;
+    const Physics::PhysicObject* body = world.rayCast(from, to, kObjectsMask, &hit, nullptr);
+    if (!body || !body->owner) return;
+    Vector3 low, high;
+    bool owned = false;
+    switch (body->ownerKind) {
+    case Physics::OwnerHouse:
+    case Physics::OwnerMapObject: owned = static_cast<const TLBaseObject*>(body->owner)->getBounds(low, high); break;
+    case Physics::OwnerSoldier:
+    case Physics::OwnerVehicle: {
+        const auto* unit = static_cast<const TLBaseUnit*>(body->owner);
+        const Vector3 size = unit->getSize(), at = unit->getPosition();
+        low = at - Vector3(size.x * 0.5f, 0.0f, size.z * 0.5f);
+        high = at + Vector3(size.x * 0.5f, size.y, size.z * 0.5f);
+        owned = true;
+        break;
+    }
+    default: return;  // the ground and the water belong to no object
+    }
+    if (owned) DebugDraw::addBox(low, high, Colour(0.0f, 0.0f, 1.0f, 1.0f));
+    if (body->getBoundingBox(low, high)) DebugDraw::addBox(low, high, Colour(1.0f, 0.0f, 0.0f, 1.0f));
 }

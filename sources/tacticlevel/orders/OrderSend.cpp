@@ -7,6 +7,7 @@
 #include "map/houses/HouseLocators.h"
 #include "map/houses/HouseManager.h"
 #include "tacticlevel/level/CTacticLevel.h"
+#include "tacticlevel/level/LevelParts.h"
 #include "tacticlevel/level/LevelShell.h"
 #include "tacticlevel/level/TLPlayer.h"
 #include "tacticlevel/level/VariableLookup.h"
@@ -101,6 +102,14 @@ void FormOrderFormations(TLUnitManager& manager, const std::vector<TLBaseSquad*>
     }
 }
 
+bool SnapPointOffBridge(CTacticLevel& level, Vector3& point)
+{
+    static CVar* const check = tlvars::find("d_checkBridgeAtTarget");
+    if (check && !check->getBool()) return false;
+    LevelPathPart* path = level.getParts().path.get();
+    return path && path->snapOffBridge(point);
+}
+
 void SendSelectionOrder(CTacticLevel& level, TLPlayer& player, CTLSelect& selection, const Vector3& point, bool append,
                         bool alt, unsigned extraFlags)
 {
@@ -136,6 +145,9 @@ void SendSelectionOrder(CTacticLevel& level, TLPlayer& player, CTLSelect& select
     // The squads may leave the selection while they take the order (a house entered): a copy is walked.
     const std::vector<TLBaseSquad*> squads = selection.getSelected();
     if (TLUnitManager* manager = TLUnitManager::getInstance()) FormOrderFormations(*manager, squads, append, target.house != nullptr);
+    // Squads sent onto a bridge would stand on its deck in the way of everyone crossing: they go beyond its nearer end.
+    Vector3 goal = point;
+    SnapPointOffBridge(level, goal);
     for (TLBaseSquad* squad : squads) {
         if (!anySquad && squad->getPlayerId() != player.getId()) continue;
         squad->setTargetSquad(nullptr, false);
@@ -143,7 +155,7 @@ void SendSelectionOrder(CTacticLevel& level, TLPlayer& player, CTLSelect& select
         // formation's leader; a squad alone goes to the point itself.
         SquadFormation* formation = squad->getFormation();
         const TLBaseUnit* leader = formation && formation->getSquadCount() > 1 ? formation->getLeader() : nullptr;
-        target.setPoint(leader ? point + squad->calcCenter(true) - leader->getPosition() : point);
+        target.setPoint(leader ? goal + squad->calcCenter(true) - leader->getPosition() : goal);
         squad->giveOrder(target);
     }
     if (level.orderVoiceKey != 0) {

@@ -33,5 +33,11 @@ void SendSelectionOrder(CTacticLevel& level, TLPlayer& player, CTLSelect& select
  */
 void FormOrderFormations(TLUnitManager& manager, const std::vector<TLBaseSquad*>& selected, bool append, bool house);
 
+/**
+ * While `d_checkBridgeAtTarget` is on, an order point on a bridge's deck is moved beyond the bridge end
+ * nearer to it (the level's path part); false when it stays where it is.
+ */
+bool SnapPointOffBridge(CTacticLevel& level, Vector3& point);
+
 /// The "RightPanelType" of every selected squad, the order voices' kinds.
 std::vector<std::string> SelectionPanelTypes(const CTLSelect& selection);

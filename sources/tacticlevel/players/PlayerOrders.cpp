@@ -4,6 +4,7 @@
 #include "tacticlevel/level/CTacticLevel.h"
 #include "tacticlevel/level/LevelParts.h"
 #include "tacticlevel/level/LevelShell.h"
+#include "tacticlevel/orders/OrderSend.h"
 #include "tacticlevel/players/OrderFlags.h"
 
 void TLPlayer::sendOrder(const Vector3& point, bool append, bool alt, unsigned extraFlags)
@@ -32,7 +33,7 @@ void TLPlayer::sendOrder(const Vector3& point, bool append, bool alt, unsigned e
     order.ctrl = level->localCtrlHeld();
     order.anySquad = level->isEditor() || LevelShell::current().debugMode();
     // A point on a bridge is moved off it, beyond the end nearer to it.
-    if (parts.path && (order.flags & orderflags::kPoint) && parts.path->snapOffBridge(order.point)) order.flags |= orderflags::kPoint;
+    if (SnapPointOffBridge(*level, order.point)) order.flags |= orderflags::kPoint;
     parts.units->giveOrder(order, squads);
 
     if (level->orderVoiceKey != 0) {

@@ -166,7 +166,8 @@ void playSoundLoop(std::string name)
 {
     MediaCenter* media = MediaCenter::getInstance();
     const std::string file = LevelShell::current().soundFxFile(name);
-    if (media && !file.empty()) media->playSound(file, false, kScriptSoundPriority, scriptVolume());
+    // The mission's own effects are part of its story: they sound even while sound effects are switched off.
+    if (media && !file.empty()) media->playForcedSound(file, kScriptSoundPriority, scriptVolume());
 }
 
 void clearMissionSounds()

@@ -178,7 +178,7 @@ TEST(D3DApplication, PresentParametersFollowTheModeAndVsync)
     HRESULT r = S_OK;
     ASSERT_TRUE(app.chooseInitialSettings(r));
     app.clientRect = RECT{0, 0, 1024, 768};
-    CVar* vsync = CVar_Register("vsyncEnabled", CVAR_BOOL, "false", 1, "");
+    CVar* vsync = CVar_Register("vsyncEnabled", CVAR_BOOL, "false", 32, "vsync");
     const struct { bool windowed, vsync; uint32_t width, refresh, interval, swap; } cases[] = {
         {true, false, 1024, 0, D3DPRESENT_INTERVAL_IMMEDIATE, D3DSWAPEFFECT_DISCARD},
         {false, false, 1024, 75, D3DPRESENT_INTERVAL_IMMEDIATE, D3DSWAPEFFECT_DISCARD},

@@ -8,11 +8,13 @@
 
 #include <cstring>
 #include "engine/factory/EnumTables.h"
+#include "gui/overlays/Overlay.h"
 #include "tacticlevel/hud/BattleHud.h"
 #include "tacticlevel/hud/SquadIcons.h"
 #include "tacticlevel/hud/TLMiddlePanel.h"
 #include "tacticlevel/hud/TLRightPanel.h"
 #include "tacticlevel/hud/TLUpPanel.h"
+#include "tacticlevel/hud/UnitIconBar.h"
 #include "gui/widgets/CheckBoxGuiElement.h"
 #include "tacticlevel/level/TacticCVars.h"
 #include "gui/widgets/ProgressBarGuiElement.h"
@@ -472,6 +474,27 @@ TEST_F(BattleHudTest, TheTopPanelKeepsSpeedsGroupsAndBalance)
         EXPECT_EQ(four->getState(), battle->isGroupSelected(4)) << c.calls;
     }
 
+    // Each box answers its group's digit key, with or without Ctrl and Shift: keys 1 to 9 and 0 (the key codes 2 to
+    // 11) are the groups 0 to 9, as the battle's keys have them.
+    for (int g = 0; g < 10; ++g) {
+        CCheckBoxGuiElement* box = top.groupBox(g);
+        ASSERT_NE(box, nullptr);
+        const int code = g + 2;
+        EXPECT_TRUE(box->matches(code, false, false, false)) << g;
+        EXPECT_TRUE(box->matches(code, false, true, true)) << g;
+        EXPECT_FALSE(box->matches(code == 11 ? 2 : code + 1, false, false, false)) << g;
+    }
+    // The key typed is the box's click: the digit's rules with the player's modifiers.
+    battle->calls.clear();
+    battle->ctrl = true;
+    battle->shift = false;
+    KeyEvent typed(GE_KEY_TYPED, 6);  // the key 5
+    typed.modifiers = GM_CTRL;
+    four->keyTyped(typed);
+    EXPECT_TRUE(typed.consumed);
+    EXPECT_EQ(battle->calls, (std::vector<std::string>{"assign 4 clear"}));
+    battle->ctrl = false;
+
     battle->groupSize[4] = 0;
     frame();
     EXPECT_EQ(four->getOnMaterial(), "tl_up_group_check4_disabled");
@@ -539,4 +562,43 @@ TEST_F(BattleHudTest, TheFourOrderButtonsTellTheirOrderInATextOfTheGame)
         std::wstring text;
         EXPECT_GT(strings.findText(b.key, text), 0) << "the game has a text for it";
     }
+}
+
+// The panel of the squads in a house sits on the middle panel overlapping it by 8 pixels, and follows it down when
+// the middle panel collapses and up again when it opens.
+TEST_F(BattleHudTest, TheHouseUnitsPanelSitsOnTheMiddlePanelAndFollowsIt)
+{
+    makeHud();
+    CVar* shown = CVar_Find("d_showBottomHousePanel");
+    ASSERT_NE(shown, nullptr);
+    struct Restore {
+        CVar* v;
+        std::string old;
+        ~Restore() { v->setFromText(old); }
+    } restore{shown, shown->getValueText()};
+    shown->setFromText("true");
+    ASSERT_NE(hud->houseUnitsPanel(), nullptr);
+    HudSquadInfo inside;
+    inside.id = 3;
+    inside.player = 0;
+    inside.health = 1.0f;
+    overlays->getOverlay("TL_HouseUnitsOvl")->show();
+    hud->houseUnitsPanel()->showHouse(1, {inside});
+    GuiElement* house = el("tl_houseunits_panel");
+    ASSERT_NE(house, nullptr);
+    ASSERT_TRUE(house->isVisible());
+    auto expectOn = [&](const char* name) {
+        const GuiElement* under = el(name);
+        ASSERT_NE(under, nullptr);
+        EXPECT_FLOAT_EQ(house->getTop() + house->getHeight() - under->getTop(), 8.0f) << name;
+    };
+    frame();
+    expectOn("tl_middle_panel");
+    middle().hidePanel(true);
+    frame();
+    ASSERT_TRUE(el("tl_middle_panel_minimized")->isVisible());
+    expectOn("tl_middle_panel_minimized");
+    middle().showPanel(true);
+    frame();
+    expectOn("tl_middle_panel");
 }

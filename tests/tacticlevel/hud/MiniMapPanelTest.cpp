@@ -56,6 +56,8 @@ struct MapBattle : HudBattleFace {
     void sendMoveOrder(const Vector3& p, bool run) override { log.push_back(std::string(run ? "run " : "walk ") + text(p)); }
     void centreCamera(const Vector3& p) override { log.push_back("camera " + text(p)); }
     void gameMenu(bool toggle) override { log.push_back(toggle ? "menu toggle" : "menu open"); }
+    bool consoleOpen() const override { return console; }
+    bool console = false;
     void showTaskList() override { log.push_back("tasks"); }
     void stopTaskBlink() override { log.push_back("blink off"); }
     static std::string text(const Vector3& p)
@@ -236,6 +238,11 @@ TEST_F(MiniMapPanelTest, TheMenuAndTaskButtonsReachTheBattle)
     MouseEvent enter(GE_MOUSE_ENTERED, -1);
     registry->getElement("tl_left_question_btn")->processEvent(enter);
     EXPECT_EQ(battle->log, (std::vector<std::string>{"menu toggle", "tasks", "blink off"}));
+    // While the developer console is open the menu button does nothing.
+    battle->log.clear();
+    battle->console = true;
+    click(registry->getElement("tl_left_menu"));
+    EXPECT_TRUE(battle->log.empty());
 }
 
 TEST_F(MiniMapPanelTest, TheTaskWindowListsTheTasksAndItsCloseButtonBringsTheLeftPanelBack)
