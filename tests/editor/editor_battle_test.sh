@@ -125,19 +125,30 @@ shot unpainted
 xdotool mousemove 230 380; wait_frames 1
 xdotool mousedown 1; wait_frames 6
 for x in 260 290 320 350 380 410; do xdotool mousemove "$x" 380; wait_frames 4; done
-xdotool mouseup 1; wait_frames
+# Held still at the stroke's end: each frame lays a twentieth more of the rock there, until it is rock alone.
+wait_frames 80
+xdotool mouseup 1; xdotool mousemove 600 600; wait_frames
 wait_screen '[ "$(changed unpainted now 240x90+200+335)" -gt 3000 ]' 60 "the rock painted nothing"
 [ "$(count_colour now 140x140+340+310 'srgb(255,230,102)' 6)" -lt 500 ] || fail "the brush covers the ground it paints"
+# Where it was held the ground is the rock's grey under the warm sun (red above green), not grass nor a green tint.
+rock_rgb=$(convert now.png -crop 24x24+398+368 +repage -scale 1x1 -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:)
+echo "$rock_rgb" | awk '{ exit !($1 > $2 && $3 > 0.6 * $2) }' || fail "the rock painted at full strength shows as $rock_rgb, not as the rock"
 keep_shot rock
-# A pine placed by a click stands within the brush's ring around the click (a click plants it at a random place of the
-# brush's square); the screen before the click already shows the ring, so what changes is the tree.
+# A pine placed by a click (no tree spacing: one tree a click) stands where it was clicked: the screen before the click
+# already shows the brush's ring, so what changes is the tree, and its crown covers the click (thrown anywhere in the
+# brush's square it stood up to the ring away from it), while the ground as far off as the ring stays as it was.
 click $menu_objects
 click 796 210
 xdotool mousemove 560 420; wait_frames 3
 shot treeless
 xdotool click 1; wait_frames
 wait_screen '[ "$(changed treeless now 360x360+380+240)" -gt 1500 ]' 60 "no tree stood in the brush's ring where it was placed"
-keep_shot pine
+xdotool mousemove 600 650; wait_frames 3
+shot pine_now
+at_click=$(changed treeless pine_now 40x40+540+400) off_click=$(changed treeless pine_now 40x40+640+480)
+[ "$at_click" -gt 800 ] && [ "$off_click" -lt 100 ] ||
+    fail "the pine does not stand at the click ($at_click pixels changed there, $off_click a ring's width off)"
+keep_shot pine pine_now
 
 # A road across the field, a house beside it, a forest from a template.
 click $menu_roads
@@ -191,11 +202,19 @@ keep_shot areas
 xdotool key Escape
 wait_frames
 
-# A zone and a path on the mission panel, saved with the map's entities.
+# A zone and a path on the mission panel, saved with the map's entities: the zone's ring is drawn on the ground round
+# its centre, the first click, through its rim, the second.
 command_key m
 click 225 337
+shot zoneless
 click 560 470
 click 640 470
+xdotool mousemove 600 700; wait_frames 3
+shot zone
+red_before=$(count_colour zoneless 240x240+440+350 'srgb(255,0,0)' 45) red_after=$(count_colour zone 240x240+440+350 'srgb(255,0,0)' 45)
+[ "$red_after" -gt $((red_before + 150)) ] || fail "the zone's ring is not drawn ($red_before red pixels before it, $red_after after)"
+[ "$(changed zoneless zone 40x40+540+450)" -lt 200 ] || fail "the zone is drawn over its centre instead of round it"
+keep_shot zone zone
 click 225 337
 click 480 570
 click 560 550
@@ -209,15 +228,15 @@ command_key m
 # A camera flight of two points where the view stands, played from its panel: the ground stays in view while it
 # flies and after it ends (a view looking straight down once turned the screen into an empty grey sky).
 command_key n
-click 214 539
-click 214 539
+click 264 539
+click 264 539
 shot before_flight
-click 214 565
+click 264 565
 wait_frames 10
 shot now
 keep_shot flight
 [ "$(changed before_flight now 400x200+600+380)" -lt 20000 ] || fail "the camera flight lost the ground from view"
-click 402 565
+click 452 565
 command_key n
 
 # The map saved from the maps' panel, after its question (its box stands over the squads' panel, as on a loaded map).
@@ -238,6 +257,17 @@ for area in attack0 defend0 key_point0; do
 done
 grep -q 'value="MEZone"' "data/TacticMaps/$map.mse" && grep -q 'value="MEPath"' "data/TacticMaps/$map.mse" ||
     fail "the zone and the path were not saved"
+# The zone keeps the centre and the radius its clicks gave (80 pixels apart on the screen), the path its three points.
+mse="data/TacticMaps/$map.mse"
+zone_centre=$(value_of "$mse" ME_0 Position) zone_radius=$(value_of "$mse" ME_0 Radius)
+echo "$zone_centre" | awk '{ exit !(NF == 3 && ($1 != 0 || $3 != 0)) }' || fail "the zone was saved with the centre \"$zone_centre\""
+awk -v r="$zone_radius" 'BEGIN { exit !(r > 10) }' || fail "the zone was saved with the radius \"$zone_radius\""
+for point in 0 1 2; do
+    grep -A8 'name="ME_1"' "$mse" | grep -q "name=\"$point\" value=\"[-0-9]" || fail "the path was saved without its point $point"
+done
+# The saved mini-map shows the planted trees (dark green texels).
+convert "data/TacticMaps/${map}_mm.tga" saved_minimap.png
+[ "$(count_colour saved_minimap 171x171+0+0 'srgb(30,70,30)' 1)" -gt 0 ] || fail "the saved mini-map shows no tree"
 stop_game
 cp TovanLog.log editor-log.txt
 
