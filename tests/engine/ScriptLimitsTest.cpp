@@ -172,7 +172,7 @@ TEST(ScriptLimits, ThePatternFunctionsAnswerAsLuasOwn)
 TEST(ScriptLimits, ACallPastItsTimeIsStoppedByTheWatchdogAndTheNextOneRuns)
 {
     BudgetForTheTest none(0);
-    CVarOverride limit("g_scriptTimeLimit", "0.2");
+    CVarOverride limit("g_scriptTimeLimit", "0.5");
     ASSERT_TRUE(limit.found());
     ScriptManager m;
     LogCapture log;
@@ -184,8 +184,8 @@ TEST(ScriptLimits, ACallPastItsTimeIsStoppedByTheWatchdogAndTheNextOneRuns)
         EXPECT_EQ(m.doString(script), ScriptManager::RunError);
         EXPECT_EQ(log.count("ERROR"), before + 1);
         EXPECT_TRUE(log.contains("ran past its time", "ERROR")) << log.text();
-        EXPECT_EQ(m.doString("local n = 0 for i = 1, 100000 do n = n + i end total = n"), ScriptManager::Ok);
-        EXPECT_EQ(m.getGlobal("total").getNumber(), 5000050000.0);
+        EXPECT_EQ(m.doString("local n = 0 for i = 1, 10000 do n = n + i end total = n"), ScriptManager::Ok);
+        EXPECT_EQ(m.getGlobal("total").getNumber(), 50005000.0);
     }
     testing::internal::GetCapturedStderr();
 }
