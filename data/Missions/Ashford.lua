@@ -11,9 +11,14 @@ Ashford.relief = 100  -- seconds of game time until the relief column arrives: t
 Ashford.talk = Briefing.of("Ashford", {x = Ashford.line.x, y = 63, z = Ashford.line.z})
 Ashford.talk.alarm = {x = Ashford.line.x, z = Ashford.line.z, radius = 900, text = "IDS_ASHFORD_ALARM"}
 Ashford.relieved, Ashford.lost = false, 0
+-- Updates (2 s each) with theirs alone in the line before it is lost, by the profile's difficulty (easy, normal,
+-- hard): an easy battle leaves the player time to win the line back, a hard one none.
+Ashford.grace = {[0] = 20, [1] = 5, [2] = 1}
 
 function Ashford.Init()
     set_auto_check_for_win(false)
+    local level = get_diff_level and get_diff_level() or 1
+    Ashford.lostAfter = Ashford.grace[level] or Ashford.grace[1]
     add_mission_task("ashford_hold", "IDS_TASK_ASHFORD_HOLD", 0)
     add_mission_task("ashford_guns", "IDS_TASK_ASHFORD_GUNS", 1)
     -- The time left until the relief shows in the timer panel.
@@ -23,8 +28,8 @@ function Ashford.Init()
     add_timer("Ashford.talk.start()", 4, 1)
 end
 
--- The line is lost after five updates (10 s) with theirs in it and none of ours: long enough for men on their way
--- in to count.
+-- The line is lost after `lostAfter` updates (10 s on normal) with theirs in it and none of ours: long enough for
+-- men on their way in to count.
 function Ashford.lineLost()
     local l = Ashford.line
     if get_units_count(1, l.x, l.z, l.radius, "") > 0 and get_units_count(0, l.x, l.z, l.radius, "") == 0 then
@@ -32,7 +37,7 @@ function Ashford.lineLost()
     else
         Ashford.lost = 0
     end
-    return Ashford.lost >= 5
+    return Ashford.lost >= (Ashford.lostAfter or 5)
 end
 
 function Ashford.update(elapsed)

@@ -8,6 +8,8 @@
 exec_script("Briefing")
 
 TakePlace = {}
+-- The time allowed on easy, normal and hard, as a share of the mission's own.
+TakePlace.timeFactor = {[0] = 1.5, [1] = 1, [2] = 0.75}
 
 -- Makes the mission table `m` such a mission and returns it. Its fields: name (the table's global name, the
 -- map's base name), place {x, z, radius} in world units, clearRadius (no enemy within it; the place's radius
@@ -26,6 +28,10 @@ function TakePlace.make(m)
         -- The mission's own rules below end it; the level's check (one side left, every key point held for
         -- thirty seconds) would end it by a key point the enemy holds from the start.
         set_auto_check_for_win(false)
+        -- The time allowed by the profile's difficulty: half as much again on easy, a quarter less on hard.
+        local level = get_diff_level and get_diff_level() or 1
+        m.ownLimit = m.ownLimit or m.timeLimit
+        m.timeLimit = m.ownLimit * (TakePlace.timeFactor[level] or 1)
         add_mission_task(m.take[1], m.take[2], 0)
         add_mission_task(m.secondary[1], m.secondary[2], 1)
         -- The time left shows in the timer panel.

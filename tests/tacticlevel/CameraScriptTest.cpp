@@ -173,7 +173,9 @@ TEST(CameraScript, SelectionDirectControlFogAndDifficulty)
     EXPECT_TRUE(CFogOfWar::IsFogEnabled());
     EXPECT_FALSE(b.level->isRevealAll());
 
-    // Only 1 to 3 are difficulties; each one is written at once.
+    // Only 1 to 3 are difficulties; each one is written at once. The scripts read the profile's difficulty back,
+    // normal while the profile has none.
+    scripttest::check(L, {{"get_diff_level()", "1"}});
     const int saves = b.shell.saves;
     for (const char* call : {"set_diff_level(0)", "set_diff_level(4)", "set_diff_level(-1)"}) scripttest::eval(L, call);
     EXPECT_EQ(b.shell.saves, saves);
@@ -182,6 +184,7 @@ TEST(CameraScript, SelectionDirectControlFogAndDifficulty)
     EXPECT_EQ(b.shell.saves, saves + 1);
     EXPECT_EQ(b.shell.profile.getObjectAttribute("UserData", false).getIntAttribute("Difficulty", false)->getValue(), 2);
     scripttest::check(L, {
+                             {"get_diff_level()", "2"},
                              {"set_diff_level()", "error: bad argument #1 to `set_diff_level'"},
                              {"set_fog_of_war(nil)", "error: bad argument #1 to `set_fog_of_war'"},
                              {"hide_tl_interface()", "nil"},

@@ -59,8 +59,10 @@ struct CampaignBattle {
     std::vector<std::unique_ptr<ScriptFuncBase>> functions;
     std::unique_ptr<CTacticLevel> level;
 
-    explicit CampaignBattle(const std::string& map)
+    /// The map's battle; a difficulty of 0 or more is the profile's (0 easy, 1 normal, 2 hard) before the level starts.
+    explicit CampaignBattle(const std::string& map, int difficulty = -1)
     {
+        if (difficulty >= 0) shell.profile.getObjectAttribute("UserData", true).getIntAttribute("Difficulty", true)->setValue(difficulty);
         std::filesystem::current_path(dir.path);
         worldtest::linkDataFolder();
         // The figures' clips advance by the game's step, as the game loop sets it.

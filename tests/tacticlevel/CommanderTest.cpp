@@ -419,3 +419,39 @@ TEST(CommanderIdle, TheRidgesSquadsHoldTheCrestOfTheVale)
     for (float t = 0; t < 180 && !b.level->isResultDecided(); t += campaigntest::kStep) b.play(1);
     EXPECT_EQ(enemyRiflemenNearThePlace(), atStart) << "after three minutes on the crest";
 }
+
+// The difficulty the player chose makes a difference: the first mission left alone is lost later on Easy (the line
+// falls only after theirs have stood in it for a while) and sooner on Hard; a mission whose goal is a place gives
+// half as much time again on Easy and a quarter less on Hard.
+TEST(CommanderIdle, EasyGivesMoreTimeAndHardLess)
+{
+    const GameClockScope clock;
+    std::map<int, float> lostAt;
+    for (int difficulty : {0, 1, 2}) {
+        LogCapture log;
+        RandomTable::init(seed());
+        CampaignBattle b("Ashford", difficulty);
+        float t = 0;
+        for (; t < 480 && !b.level->isResultDecided(); t += campaigntest::kStep) b.play(1);
+        std::printf("[ commander] Ashford without orders, difficulty %d: %s after %.0f s of game time\n", difficulty,
+                    b.level->isResultDecided() ? (b.level->isWon() ? "won" : "lost") : "undecided", t);
+        ASSERT_TRUE(b.level->isResultDecided());
+        EXPECT_FALSE(b.level->isWon());
+        lostAt[difficulty] = t;
+    }
+    EXPECT_GT(lostAt[0], lostAt[1] + 10) << "Easy leaves more time";
+    EXPECT_LT(lostAt[2], lostAt[1] - 4) << "Hard leaves less";
+    const struct {
+        int difficulty;
+        double limit;
+    } places[] = {{0, 2700}, {1, 1800}, {2, 1350}};
+    for (const auto& c : places) {
+        LogCapture log;
+        CampaignBattle b("Tollbridge", c.difficulty);
+        b.play(1);
+        lua_State* L = b.lua();
+        ASSERT_EQ(luaL_dostring(L, "return Tollbridge.timeLimit"), 0);
+        EXPECT_DOUBLE_EQ(lua_tonumber(L, -1), c.limit) << "difficulty " << c.difficulty;
+        lua_pop(L, 1);
+    }
+}

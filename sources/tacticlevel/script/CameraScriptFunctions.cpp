@@ -136,6 +136,16 @@ float directControlFuel()
 
 void setFogOfWar(bool on) { SetBattleFogOfWar(on); }
 
+/// The current profile's difficulty as the mission list keeps it (0 easy, 1 normal, 2 hard; 1 when it has none), the
+/// same value the players' modifiers are chosen by: the missions' scripts give an easier or a harder battle with it.
+int diffLevel()
+{
+    const AttrHolder profile = LevelShell::current().profileTree();
+    const AttrHolder userData = profile ? profile.getObjectAttribute("UserData", false) : AttrHolder();
+    const Attr::IntPtr stored = userData ? userData.getIntAttribute("Difficulty", false) : Attr::IntPtr();
+    return stored ? stored->getValue() : 1;
+}
+
 void setDiffLevel(int difficulty)
 {
     if (difficulty < 1 || difficulty > 3) return;
@@ -162,6 +172,7 @@ MISSION_SCRIPT_FUNCTION(set_direct_control, setDirectControl)
 MISSION_SCRIPT_FUNCTION(get_dc_fuel, directControlFuel)
 MISSION_SCRIPT_FUNCTION(set_fog_of_war, setFogOfWar)
 MISSION_SCRIPT_FUNCTION(set_diff_level, setDiffLevel)
+MISSION_SCRIPT_FUNCTION(get_diff_level, diffLevel)
 
 bool CameraScriptFunctionsRegistered()
 {
