@@ -568,3 +568,80 @@ TEST(MapFiles, TheLogNamesTheMapsFolderAsTheSystemWritesIt)
     EXPECT_TRUE(log.contains("the map \"Field.mpa\" is saved to \"maps/\"", "MESSAGE"));
     for (const LogCapture::Entry& e : log.entries()) EXPECT_EQ(e.text.find('\\'), std::string::npos) << e.text;
 }
+
+TEST(MapFiles, AMapWhoseManHasNoNumberOpensWithoutHisSquadAndTellsTheMapMaker)
+{
+    EditorWorld world;
+    CEditor& editor = *world.editor;
+    editor.openSettingsPanel();
+    const int reds = editor.getPanels().settings->addPlayer("USSR", L"Reds");
+    const int blues = editor.getPanels().settings->addPlayer("Allies", L"Blues");
+    world.placeSquad(reds, "rifleman_ussr", 16, 32);
+    world.placeSquad(blues, "rifleman_allies", 46, 32);
+    editor.closeToolPanels();
+    ASSERT_TRUE(editor.saveMap("Field"));
+    const std::string written = readAll("maps/Field.units");
+    // The first man's record, edited where its numbers are: a float past its range is infinite once read.
+    const auto edited = [&](const std::string& from, const std::string& to) {
+        std::string text = written;
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    const size_t rotation = written.find("<object name=\"Rot\">");
+    ASSERT_NE(rotation, std::string::npos) << written;
+    const size_t w = written.find("name=\"W\" value=\"", rotation);
+    ASSERT_NE(w, std::string::npos) << written;
+    const std::string wValue = written.substr(w, written.find('"', w + 16) + 1 - w);
+    const size_t pos = written.find("name=\"Pos\" value=\"");
+    ASSERT_NE(pos, std::string::npos) << written;
+    const std::string posValue = written.substr(pos, written.find('"', pos + 18) + 1 - pos);
+    const struct {
+        const char* what;
+        std::string units;
+        const char* logged;
+    } cases[] = {
+        {"as saved", written, nullptr},
+        {"a place past a float", edited(posValue, "name=\"Pos\" value=\"1e39 ,-1 ,-30\""), "at a position that is not a number"},
+        {"a direction past a float", edited(wValue, "name=\"W\" value=\"1e300\""), "facing a direction that is not a number"},
+        {"a state past a float", edited("<object name=\"Rot\">", "<object name=\"State\"><float name=\"Health\" value=\"-1e300\"/></object><object name=\"Rot\">"),
+         "in a state that is not a number"},
+        {"a walk about a place past a float", edited("<object name=\"Rot\">", "<string name=\"WalkingCenter\" value=\"0 ,1e39 ,0\"/><object name=\"Rot\">"),
+         "walking about a place that is not a number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        leveltest::writeText(world.dir / "maps/Field.units", c.units);
+        world.renewMap();
+        world.shell.messages.clear();
+        editor.openSaveLoadPanel(0);
+        editor.getPanels().saveLoad->setName(L"Field");
+        LogCapture log;
+        ASSERT_TRUE(editor.getPanels().saveLoad->loadNamed());
+        TLUnitManager& units = *TLUnitManager::getInstance();
+        int squads = 0;
+        for (int i = 0; i < units.getSquadCount(); ++i) {
+            const TLBaseSquad* s = units.getSquad(i);
+            if (!s || s->getTemplateName() == "IDS_ANIMAL_CROW") continue;
+            ++squads;
+            for (int k = 0; k < s->getUnitCount(); ++k) {
+                const TLBaseUnit& man = *s->getUnit(k);
+                const Vector3 p = man.getPosition();
+                const Quaternion q = man.getRotation();
+                for (float v : {p.x, p.y, p.z, q.x, q.y, q.z, q.w, man.getHealth()}) EXPECT_TRUE(std::isfinite(v)) << s->getTemplateName();
+            }
+        }
+        if (c.logged) {
+            EXPECT_EQ(squads, 1);
+            EXPECT_TRUE(log.contains(c.logged, "WARNING")) << log.text();
+            EXPECT_TRUE(log.contains("CEditor::load: \"Field.mpa\" opens without 1 of its squads", "WARNING")) << log.text();
+            EXPECT_NE(std::find(world.shell.messages.begin(), world.shell.messages.end(), GetString("IDS_EDITOR_SQUADS_LEFT_OUT")),
+                      world.shell.messages.end());
+        } else {
+            EXPECT_EQ(squads, 2);
+            EXPECT_FALSE(log.contains("left out", "WARNING")) << log.text();
+            EXPECT_FALSE(log.contains("CEditor::load", "WARNING")) << log.text();
+            EXPECT_TRUE(world.shell.messages.empty());
+        }
+    }
+}

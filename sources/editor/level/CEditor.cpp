@@ -166,6 +166,13 @@ bool CEditor::load(const std::string& path, std::wstring* error)
     if (GameTimerManager* timers = GameTimerManager::getInstance()) timers->clear();
     const bool loaded = CTacticLevel::load(path, error);
     createHUD();
+    // The log names each squad and its fault; the map maker sees on screen that the map is not whole, before
+    // saving it over the file that still has them.
+    if (loaded && getSquadsLeftOut() > 0) {
+        editorLog("WARNING", "CEditor::load: \"" + path + "\" opens without " + std::to_string(getSquadsLeftOut()) +
+                                 " of its squads, which hold numbers no map can place");
+        LevelShell::current().addScreenMessage(GetString("IDS_EDITOR_SQUADS_LEFT_OUT"), "");
+    }
     return loaded;
 }
 

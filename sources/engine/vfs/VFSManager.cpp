@@ -176,9 +176,12 @@ bool readGameFile(const std::string& name, std::vector<uint8_t>& bytes)
     if (!vfs) return plat::fileExists(name) && plat::readFile(name, bytes);
     FileHandle file = vfs->getFile(name, VFSManager::ByNameOrPath);
     if (!file) return false;
-    const uint32_t size = file->getSize();
-    const uint8_t* data = size ? file->getData(0, 0) : nullptr;
-    if (data) bytes.assign(data, data + size);
+    // The size is the one the file has as it is read, not the one it had when the folder was scanned: a file
+    // written again since (a map saved and edited) has another length.
+    const uint8_t* data = file->getData(0, 0);
+    const uint32_t size = data ? file->getSize() : 0;
+    bytes.clear();
+    if (data && size) bytes.assign(data, data + size);
     file->close();
     return true;
 }

@@ -301,9 +301,11 @@ public:
     static bool checkGameSave(const std::vector<gamesave::Section>& sections, std::string& why);
     /**
      * What of a squad record of a units file (a map's or a save's) no battle could place, empty when
-     * nothing: an owner isOwner does not take, a man at a position that is not a number.
+     * nothing: an owner isOwner does not take, a man whose place, direction or state is not a number.
      */
     static std::string squadRecordFault(const AttrHolder& record, const std::function<bool(int)>& isOwner);
+    /// How many squads of the units file the last load left out as no battle could place them.
+    int getSquadsLeftOut() const { return squadsLeftOut; }
     /// The highest number a player of a units file may have (its place in the players' list).
     static constexpr int kMaxPlayerId = 255;
     /// How the battle opened: not yet (its fade-in or its set-up still to come), deploying, or fighting.
@@ -422,6 +424,7 @@ private:
     // players
     std::vector<std::unique_ptr<TLPlayer>> players;
     int livePlayerCount = 0;
+    int squadsLeftOut = 0;
     int localPlayerId = -1;
     int animalsPlayerId = -1;
 

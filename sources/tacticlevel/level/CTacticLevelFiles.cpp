@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/attr/AttrVectors.h"
 #include "core/attr/AttrXml.h"
@@ -109,6 +110,26 @@ AttrHolder readTreeFile(const std::string& name, bool& found)
     if (!found) return AttrHolder();
     bytes.push_back(0);
     return Attr::parseXmlText(reinterpret_cast<const char*>(bytes.data()));
+}
+
+/// Whether the vector child the units read as "x ,y ,z" (when there is one) is a place of floats.
+bool finiteVector(const AttrHolder& unit, const char* name)
+{
+    if (!unit.getStringAttribute(name, false)) return true;
+    const Vector3 at = ReadVectorAttribute(unit, name, false, Vector3::ZERO);
+    return std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z);
+}
+
+/// Whether every float child of an object (none when it is absent) is a number as a float holds it.
+bool finiteFloats(const AttrHolder& object)
+{
+    if (!object) return true;
+    for (const auto& [name, attribute] : object) {
+        if (attribute->getType() != Attr::TYPE_FLOAT) continue;
+        const Attr::FloatPtr value = object.getFloatAttribute(name, false);
+        if (value && !(std::fabs(value->getValue()) <= double(std::numeric_limits<float>::max()))) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -391,16 +412,22 @@ std::string CTacticLevel::squadRecordFault(const AttrHolder& record, const std::
     const AttrHolder units = record.getObjectAttribute("Units", false);
     for (const auto& [name, attribute] : units) {
         const AttrHolder unit = AttrHolder::fromAttribute(attribute);
-        if (!unit || !unit.getStringAttribute("Pos", false)) continue;
-        const Vector3 at = ReadVectorAttribute(unit, "Pos", false, Vector3::ZERO);
-        if (!std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(at.z))
-            return "with the man \"" + name + "\" at a position that is not a number";
+        if (!unit) continue;
+        if (!finiteVector(unit, "Pos")) return "with the man \"" + name + "\" at a position that is not a number";
+        if (!finiteVector(unit, "WalkingCenter")) return "with the man \"" + name + "\" walking about a place that is not a number";
+        // As a unit reads them, as floats: a number past a float's range is infinite there, and the
+        // direction made of it, or the wounds and pace reckoned from it, are no numbers.
+        if (!finiteFloats(unit.getObjectAttribute("Rot", false)))
+            return "with the man \"" + name + "\" facing a direction that is not a number";
+        if (!finiteFloats(unit.getObjectAttribute("State", false)))
+            return "with the man \"" + name + "\" in a state that is not a number";
     }
     return std::string();
 }
 
 bool CTacticLevel::readUnitsTree(const AttrHolder& tree)
 {
+    squadsLeftOut = 0;
     if (!tree) return false;
     const AttrHolder playerList = tree.getObjectAttribute("Players", false);
     if (!playerList) return false;
@@ -441,6 +468,7 @@ bool CTacticLevel::readUnitsTree(const AttrHolder& tree)
             if (const std::string fault = squadRecordFault(record, isOwner); !fault.empty()) {
                 logFiles("WARNING", "CTacticLevel::readUnitsTree: " + file + " holds the squad \"" + name + "\" " + fault +
                                         "; the squad is left out");
+                ++squadsLeftOut;
                 continue;
             }
             const Attr::IntPtr owner = record.getIntAttribute("PlayerId", false);
