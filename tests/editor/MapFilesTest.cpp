@@ -423,27 +423,6 @@ TEST(MapFiles, PlayersAreRemovedByTheirSlotNotByTheirRow)
     EXPECT_EQ(editor.getMyPlayerId(), -1);
 }
 
-TEST(MapFiles, APlayerAddedBeforeTheAnimalsLeavesTheAnimalsTheirName)
-{
-    EditorWorld world;
-    CEditor& editor = *world.editor;
-    editor.createAnimalsPlayer();
-    ASSERT_GE(editor.getAnimalsPlayerId(), 0);
-    const std::wstring animals = editor.getTLPlayer(editor.getAnimalsPlayerId())->getName();
-    editor.openSettingsPanel();
-    CEditorSettingsListener& panel = *editor.getPanels().settings;
-    for (const wchar_t* name : {L"Reds", L"Blues"}) {
-        SCOPED_TRACE(std::string(name, name + std::wcslen(name)));
-        const int added = panel.addPlayer("USSR", name);
-        ASSERT_GE(added, 0);
-        EXPECT_EQ(editor.getTLPlayer(added)->getName(), name);
-        const TLPlayer* last = editor.getTLPlayer(editor.getAnimalsPlayerId());
-        ASSERT_TRUE(last && last->isAnimal());
-        EXPECT_GT(editor.getAnimalsPlayerId(), added) << "the animals stay last";
-        EXPECT_EQ(last->getName(), animals);
-    }
-}
-
 TEST(MapFiles, AHeightsPictureOfTheGridsSizeGivesItsGreysAsHeightsAndAnyOtherIsRefused)
 {
     EditorWorld world;

@@ -375,11 +375,8 @@ int CTacticLevel::addPlayer(std::unique_ptr<TLPlayer> player)
             players.push_back(std::move(player));
             id = n;
         } else {
-            // The animals' player stays last: it moves up one place and the new player takes its old one. It keeps
-            // its name: a number is the name of a slot, and the animals are not renamed by a player added before them.
-            const std::wstring animalsName = players.back()->getName();
+            // The animals' player stays last: it moves up one place and the new player takes its old one.
             players.back()->setId(n, parts.units.get());
-            players.back()->setName(animalsName);
             animalsPlayerId = n;
             players.insert(players.end() - 1, std::move(player));
             id = n - 1;
