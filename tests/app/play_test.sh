@@ -235,7 +235,7 @@ keep_shot won-line-in-view
 # Each rifle squad, called back by its digit (a single tap selects it and leaves the view where it is), is sent at a
 # run (a double right click) into a trench piece of its own, from the far end of the line to the near end.
 group=1
-for target in "483 250" "563 470" "595 560"; do
+for target in "500 200" "502 400" "505 560"; do
     xdotool key "$group"
     wait_screen 'panel_shows_orders && squad_icons 1' 20 "the digit $group did not call back its squad alone"
     xdotool mousemove ${target% *} ${target#* }; wait_frames 1; xdotool click --repeat 2 --delay 80 3; wait_frames
