@@ -94,6 +94,15 @@ struct KeptTimers : LevelTimersPart {
     }
 };
 
+/** The working folder changed for a scope and back. */
+struct WorkingFolder {
+    std::filesystem::path previous = std::filesystem::current_path();
+    explicit WorkingFolder(const std::filesystem::path& folder) { std::filesystem::current_path(folder); }
+    ~WorkingFolder() { std::filesystem::current_path(previous); }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+};
+
 struct GameSaveTest : ::testing::Test, LevelFixture {
     GameSaveTest()
     {
@@ -258,17 +267,23 @@ TEST_F(GameSaveTest, ADamagedOrForeignSaveIsRefusedAndTheBattleAndTheOldSaveStay
     std::vector<gamesave::Section> sections;
     std::string reason;
     ASSERT_TRUE(gamesave::read(saved.data(), saved.size(), sections, reason)) << reason;
-    auto edited = [&](const char* sectionName, const std::string& from, const std::string& to) {
+    using Edits = std::vector<std::pair<std::string, std::string>>;
+    auto editedAll = [&](const char* sectionName, const Edits& edits) {
         std::vector<gamesave::Section> copy = sections;
         for (gamesave::Section& section : copy) {
             if (section.name != sectionName) continue;
             std::string text(section.bytes.begin(), section.bytes.end());
-            const size_t at = text.find(from);
-            EXPECT_NE(at, std::string::npos) << from;
-            if (at != std::string::npos) text.replace(at, from.size(), to);
+            for (const auto& [from, to] : edits) {
+                const size_t at = text.find(from);
+                EXPECT_NE(at, std::string::npos) << from;
+                if (at != std::string::npos) text.replace(at, from.size(), to);
+            }
             section.bytes.assign(text.begin(), text.end());
         }
         return gamesave::write(copy);
+    };
+    auto edited = [&](const char* sectionName, const std::string& from, const std::string& to) {
+        return editedAll(sectionName, {{from, to}});
     };
     const struct {
         const char* what;
@@ -284,6 +299,16 @@ TEST_F(GameSaveTest, ADamagedOrForeignSaveIsRefusedAndTheBattleAndTheOldSaveStay
          "mission table \"os\", which is not the mission of its map \"field\""},
         {"a mission table of another map", edited("level", "name=\"MissionTable\" value=\"\"", "name=\"MissionTable\" value=\"fields\""),
          "mission table \"fields\""},
+        // The map loaded is the save's own map data under the name the save gives it, which has no mission.
+        {"a map and its mission table renamed alike after a global",
+         editedAll("level", {{"name=\"BaseName\" value=\"field\"", "name=\"BaseName\" value=\"string\""},
+                             {"name=\"MissionTable\" value=\"\"", "name=\"MissionTable\" value=\"string\""},
+                             {"name=\"ScriptFlags\" value=\"0\"", "name=\"ScriptFlags\" value=\"3\""}}),
+         "names the mission table \"string\", but its map \"string\" has no mission script \"Data\\Missions\\string.lua\""},
+        {"a mission of its map loaded, which has no mission",
+         editedAll("level", {{"name=\"MissionTable\" value=\"\"", "name=\"MissionTable\" value=\"field\""},
+                             {"name=\"ScriptFlags\" value=\"0\"", "name=\"ScriptFlags\" value=\"7\""}}),
+         "has no mission script"},
         {"a squad of no player", edited("units", "name=\"PlayerId\" value=\"1\"", "name=\"PlayerId\" value=\"9\""), "of no player"},
         {"a man at no place", edited("units", "name=\"NameId\" value=\"Riflemen\" />",
                                       "name=\"NameId\" value=\"Riflemen\" /><object name=\"Units\"><object name=\"UnitA\">"
@@ -297,6 +322,8 @@ TEST_F(GameSaveTest, ADamagedOrForeignSaveIsRefusedAndTheBattleAndTheOldSaveStay
         <object name="Riflemen"><string name="SMU" value="Data\Units\riflemen.xml"/></object></object></object></root>)");
     LoadGameParams(dir / "params.xml");
     ASSERT_TRUE(GetGameParam("Units", "Riflemen"));
+    // Mission scripts are read from the working folder: the test's own, which has none yet.
+    const WorkingFolder here(dir.path);
     for (const auto& c : fields) {
         SCOPED_TRACE(c.what);
         leveltest::writeBytes(dir / "bad.sav", c.bytes);
@@ -323,8 +350,28 @@ TEST_F(GameSaveTest, ADamagedOrForeignSaveIsRefusedAndTheBattleAndTheOldSaveStay
     EXPECT_EQ(level->getTimerPanelTimer(), "countdown");
 
     // The table the level gives a mission is its map's: a save of a battle with its mission loads.
+    // Before the map has a mission script, a battle on it tried its mission and saved the table's name: the save
+    // loads with no table to call, under whatever name the save gives the map.
+    const std::vector<uint8_t> renamed =
+        editedAll("level", {{"name=\"BaseName\" value=\"field\"", "name=\"BaseName\" value=\"string\""},
+                            {"name=\"MissionTable\" value=\"\"", "name=\"MissionTable\" value=\"string\""},
+                            {"name=\"ScriptFlags\" value=\"0\"", "name=\"ScriptFlags\" value=\"1\""}});
+    const std::vector<uint8_t> tried = editedAll("level", {{"name=\"MissionTable\" value=\"\"", "name=\"MissionTable\" value=\"field\""},
+                                                           {"name=\"ScriptFlags\" value=\"0\"", "name=\"ScriptFlags\" value=\"1\""}});
+    for (const std::vector<uint8_t>* bytes : {&renamed, &tried}) {
+        leveltest::writeBytes(dir / "tried.sav", *bytes);
+        ASSERT_TRUE(level->loadGame(dir / "tried.sav", nullptr));
+        EXPECT_EQ(level->missionTableName, "");
+    }
+    // Its mission's script there, the table is the map's mission.
+    std::filesystem::create_directories(std::filesystem::path(dir.path) / "Data" / "Missions");
+    leveltest::writeText(dir / "Data/Missions/field.lua", "field = {}\n");
     leveltest::writeBytes(dir / "mission.sav", edited("level", "name=\"MissionTable\" value=\"\"", "name=\"MissionTable\" value=\"field\""));
     EXPECT_TRUE(level->loadGame(dir / "mission.sav", nullptr));
+    EXPECT_EQ(level->missionTableName, "field");
+    leveltest::writeBytes(dir / "mission.sav", tried);
+    EXPECT_TRUE(level->loadGame(dir / "mission.sav", nullptr));
+    EXPECT_EQ(level->missionTableName, "field");
 }
 
 }  // namespace

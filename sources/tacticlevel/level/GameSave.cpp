@@ -26,6 +26,7 @@
 #include "tacticlevel/map/MapDataFile.h"
 #include "tacticlevel/map/SafeFile.h"
 #include "tacticlevel/mission/MissionTaskList.h"
+#include "tacticlevel/script/MissionScript.h"
 
 namespace gamesave {
 
@@ -262,6 +263,12 @@ std::string damagedFields(const AttrHolder& levelTree, const AttrHolder& unitsTr
     // name would have the battle call whatever that global holds as its mission's steps.
     if (!table.empty() && table != getString(levelTree, "BaseName"))
         return "names the mission table \"" + table + "\", which is not the mission of its map \"" + getString(levelTree, "BaseName") + "\"";
+    // Names alike are not enough: a mission the save says was loaded is the script of the map the save loads, and
+    // that script is there. A save naming a map without one after a global of the game's ("string", say) would have
+    // the battle call that global as its mission.
+    if (!table.empty() && (flags & MissionScript::FLAG_LOADED) && !plat::fileExists(MissionScript::scriptPath(table)))
+        return "names the mission table \"" + table + "\", but its map \"" + table + "\" has no mission script \"" +
+               MissionScript::scriptPath(table) + "\"";
     const AttrHolder squads = unitsTree.getObjectAttribute("Squads", false);
     for (const auto& [name, attribute] : squads) {
         const AttrHolder squad = AttrHolder::fromAttribute(attribute);
@@ -490,6 +497,9 @@ bool CTacticLevel::loadGame(const std::string& path, std::wstring* error)
     timerPanelTimer = getString(levelTree, "TimerPanelTimer");
     scriptFlags = uint8_t(getInt(levelTree, "ScriptFlags", 0));
     missionTableName = getString(levelTree, "MissionTable");
+    // A battle on a map without a mission script saved the table's name all the same; the name of no script's
+    // table is no table to call (for the reinforcements the mission grants, say).
+    if (!missionTableName.empty() && !plat::fileExists(MissionScript::scriptPath(missionTableName))) missionTableName.clear();
     pendingMissionResult = getInt(levelTree, "PendingResult", 0);
     tlvars::tl_checkForWin->setInt(getInt(levelTree, "CheckForWin", 1) != 0 ? 1 : 0);
     // Saves written before the level kept how its battle opened open as they always did.
