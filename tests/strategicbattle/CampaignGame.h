@@ -4,6 +4,7 @@
 #include "StrategicLevel/armies/SLArmiesManager.h"
 #include "StrategicLevel/battles/SLFortification.h"
 #include "StrategicLevel/map/faces/CityFace.h"
+#include "StrategicLevel/map/shell/CStrategicLevel.h"
 #include "render/objects/PolylineRenderObject.h"
 #include "StrategicLevel/map/tokens/SLFish.h"
 #include "StrategicLevel/players/SLPlayer.h"
@@ -108,6 +109,12 @@ struct Game {
         cvars::d_grPerf->setFromText("true");
         app->Update(1);
         return startCampaign();
+    }
+    /// The running campaign's session; null without one.
+    StrategicSession* session() const
+    {
+        auto* level = dynamic_cast<CStrategicLevel*>(app->GetStrategicLevel());
+        return level ? dynamic_cast<StrategicSession*>(level->getHost()) : nullptr;
     }
     /// Frames of the running game (each accepted at once) until `done` or `limit` frames.
     template <class Done>
