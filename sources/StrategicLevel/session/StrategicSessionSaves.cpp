@@ -340,27 +340,43 @@ std::string strayOwners(const AttrHolder& session)
         if (owner == -1) continue;
         if (!players.getObjectAttribute("Player_" + std::to_string(owner), false))
             return "gives the city " + name + " the owner " + std::to_string(owner) + ", a player it does not hold";
+        // The city's own node holds its garrison; an earlier save held it among the armies'. A save holding both
+        // has each checked: either is read.
         const AttrHolder entry = armies ? armies.getObjectAttribute("Garrison_" + name, false) : AttrHolder();
-        const AttrHolder army = entry ? entry.getObjectAttribute("Army", false) : AttrHolder();
-        const int holder = army ? savedInt(army, "PlayerId", -1) : -1;
-        if (holder >= 0 && holder != owner)
-            return "gives the garrison of the city " + name + " to the player " + std::to_string(holder) + ", the city to " + std::to_string(owner);
+        for (const AttrHolder& army : {AttrHolder::fromAttribute(child).getObjectAttribute("Army", false),
+                                       entry ? entry.getObjectAttribute("Army", false) : AttrHolder()}) {
+            const int holder = army ? savedInt(army, "PlayerId", -1) : -1;
+            if (holder >= 0 && holder != owner)
+                return "gives the garrison of the city " + name + " to the player " + std::to_string(holder) + ", the city to " + std::to_string(owner);
+        }
     }
     return std::string();
 }
 
-/// Why an army of the save is held by what the save does not hold: a garrison whose city is not among the cities.
-/// A person's army whose person is not among the persons is no damage: the scripts may remove a person for good
-/// while his army stays, and the load leaves that army out. Empty when each holder is there.
+/// Why an army of the save is held by what the save does not hold: a garrison or a city's works' army whose city is
+/// not among the cities, or a garrison kept in a city's node that holds no record of the city. A person's army whose
+/// person is not among the persons is no damage: the scripts may remove a person for good while his army stays, and
+/// the load leaves that army out. Empty when each holder is there.
 std::string strayArmies(const AttrHolder& session)
 {
     const AttrHolder armies = session.getObjectAttribute("SLArmies", false);
     const AttrHolder cities = session.getObjectAttribute("SLCityManager", false);
+    if (cities)
+        for (const auto& [name, child] : cities) {
+            if (!child || child->getType() != Attr::TYPE_OBJECT) continue;
+            const AttrHolder city = AttrHolder::fromAttribute(child);
+            if (city.getObjectAttribute("Army", false) && !city.getAttribute("SLCity") && !city.getAttribute("PlayerId"))
+                return "holds the garrison of the city " + name + ", whose record it does not hold";
+        }
     if (!armies) return std::string();
     for (const auto& [name, child] : armies) {
-        if (!child || child->getType() != Attr::TYPE_OBJECT || name.rfind("Garrison_", 0) != 0) continue;
-        const std::string id = name.substr(9);
-        if (!(cities && cities.getObjectAttribute(id, false))) return "holds the garrison of the city " + id + ", which it does not hold";
+        if (!child || child->getType() != Attr::TYPE_OBJECT) continue;
+        for (const auto& [prefix, what] : {std::pair<const char*, const char*>{"Garrison_", "garrison"}, {"Fortification_", "works' army"}}) {
+            if (name.rfind(prefix, 0) != 0) continue;
+            const std::string id = name.substr(std::strlen(prefix));
+            if (!(cities && cities.getObjectAttribute(id, false)))
+                return "holds the " + std::string(what) + " of the city " + id + ", which it does not hold";
+        }
     }
     return std::string();
 }

@@ -105,12 +105,55 @@ AttrHolder first(const AttrHolder& node) { return node && node.begin() != node.e
 /// The id of the first person whose army the save holds with squads; -1 when there is none.
 int personWithAnArmy(const AttrHolder& session)
 {
-    for (const auto& [name, child] : part(session, "SLPersonManager")) {
-        const AttrHolder army = AttrHolder::fromAttribute(child).getObjectAttribute("Army", false);
-        const AttrHolder squads = army ? army.getObjectAttribute("ArmySquads", false) : AttrHolder();
-        if (name.rfind("Person_", 0) == 0 && squads && squads.getAttributeCount() > 0) return std::stoi(name.substr(7));
-    }
+    for (const char* list : {"SLPersonManager", "SLArmies"})
+        for (const auto& [name, child] : part(session, list)) {
+            const AttrHolder army = AttrHolder::fromAttribute(child).getObjectAttribute("Army", false);
+            const AttrHolder squads = army ? army.getObjectAttribute("ArmySquads", false) : AttrHolder();
+            if (name.rfind("Person_", 0) == 0 && squads && squads.getAttributeCount() > 0) return std::stoi(name.substr(7));
+        }
     return -1;
+}
+
+/// The save in the earlier layout: every person's army and every city's garrison moved from its holder's node into
+/// the armies' own, as "Person_<id>" and "Garrison_<id>".
+void toEarlierLayout(const AttrHolder& session)
+{
+    const AttrHolder armies = session.getObjectAttribute("SLArmies", true);
+    for (const auto& [list, prefix] : {std::pair<const char*, const char*>{"SLPersonManager", ""}, {"SLCityManager", "Garrison_"}}) {
+        for (const auto& [name, child] : part(session, list)) {
+            const AttrHolder holder = AttrHolder::fromAttribute(child);
+            const Attr::AttributePtr held = holder ? holder.getAttribute("Army") : Attr::AttributePtr();
+            if (!held) continue;
+            armies.getObjectAttribute(prefix + name, true).addAttribute(held);
+            holder.removeAttribute("Army");
+        }
+    }
+}
+
+/// The node holding the person's army: his own node, or the armies' entry of an earlier save.
+AttrHolder armyHolder(const AttrHolder& session, int person)
+{
+    const std::string name = "Person_" + std::to_string(person);
+    const AttrHolder own = part(part(session, "SLPersonManager"), name.c_str());
+    return own && own.getObjectAttribute("Army", false) ? own : part(part(session, "SLArmies"), name.c_str());
+}
+
+/// The first garrison of the save, in a city's node or among the armies' own; none when no city keeps one.
+AttrHolder firstGarrison(const AttrHolder& session)
+{
+    for (const auto& [name, child] : part(session, "SLCityManager"))
+        if (const AttrHolder army = AttrHolder::fromAttribute(child).getObjectAttribute("Army", false)) return army;
+    for (const auto& [name, child] : part(session, "SLArmies"))
+        if (name.rfind("Garrison_", 0) == 0) return AttrHolder::fromAttribute(child).getObjectAttribute("Army", false);
+    return AttrHolder();
+}
+
+/// The army given to another player than the one it names.
+void otherOwner(const AttrHolder& army)
+{
+    const Attr::IntPtr owner = army ? army.getIntAttribute("PlayerId", false) : Attr::IntPtr();
+    EXPECT_TRUE(owner) << "no garrison names its player";
+    if (owner) owner->setValue(owner->getValue() == 0 ? 1 : 0);
 }
 
 /// The save waits to ask again about the person's attack on the first city, as one made while the question is open.
@@ -162,7 +205,16 @@ TEST(CampaignSaveChecks, ADamagedSaveIsRefusedWithTheCampaignInTheStateItHadAndT
         {"a player's person it does not hold",
          damaged(good, [&](const AttrHolder& s) { part(part(s, "SLPlayersManager"), local.c_str()).getStringAttribute("Persons", false)->setValue("1_777"); }),
          "IDS_SL_SAVE_DAMAGED"},
-        {"the cities emptied", damaged(good, [](const AttrHolder& s) { empty(part(s, "SLCityManager")); }), "IDS_SL_SAVE_DAMAGED"},
+        // The cities' garrisons go with them: nothing else the save holds names a city, and only the running
+        // campaign, at the load, tells that its cities are missing.
+        {"the cities emptied", damaged(good, [](const AttrHolder& s) { empty(part(s, "SLCityManager")); }), "IDS_SL_SAVE_DAMAGED", false},
+        {"the cities emptied, their garrisons left among the armies (the earlier layout)",
+         damaged(good,
+                 [](const AttrHolder& s) {
+                     toEarlierLayout(s);
+                     empty(part(s, "SLCityManager"));
+                 }),
+         "IDS_SL_SAVE_DAMAGED"},
         {"the relations emptied", damaged(good, [](const AttrHolder& s) { empty(part(s, "CRelationsManager")); }), "IDS_SL_SAVE_DAMAGED", false},
         {"the persons emptied", damaged(good, [](const AttrHolder& s) { empty(part(s, "SLPersonManager")); }), "IDS_SL_SAVE_DAMAGED"},
         {"the players emptied", damaged(good, [](const AttrHolder& s) { empty(part(s, "SLPlayersManager")); }), "IDS_SL_SAVE_DAMAGED"},
@@ -187,7 +239,31 @@ TEST(CampaignSaveChecks, ADamagedSaveIsRefusedWithTheCampaignInTheStateItHadAndT
                      std::memcpy(bytes->data() + 3, nan, 4);  // the first factor, past the record's head
                  }),
          "IDS_SL_SAVE_DAMAGED", false},
-        {"a city's record gone, its garrison left", damaged(good, [](const AttrHolder& s) { part(s, "SLCityManager").removeAttribute("3"); }),
+        {"a city's record gone, its garrison left",
+         damaged(good,
+                 [](const AttrHolder& s) {
+                     const AttrHolder city = part(part(s, "SLCityManager"), "3");
+                     EXPECT_TRUE(city.getObjectAttribute("Army", false)) << "the city keeps no garrison";
+                     std::vector<std::string> names;
+                     for (const auto& child : city)
+                         if (child.first != "Army") names.push_back(child.first);
+                     for (const std::string& name : names) city.removeAttribute(name);
+                 }),
+         "IDS_SL_SAVE_DAMAGED"},
+        {"a city's record gone, its garrison left among the armies (the earlier layout)",
+         damaged(good,
+                 [](const AttrHolder& s) {
+                     toEarlierLayout(s);
+                     EXPECT_TRUE(part(part(s, "SLArmies"), "Garrison_3")) << "the city keeps no garrison";
+                     part(s, "SLCityManager").removeAttribute("3");
+                 }),
+         "IDS_SL_SAVE_DAMAGED"},
+        {"a city's works' army left, the city gone",
+         damaged(good,
+                 [](const AttrHolder& s) {
+                     part(s, "SLArmies").getObjectAttribute("Fortification_3", true).getObjectAttribute("Army", true);
+                     part(s, "SLCityManager").removeAttribute("3");
+                 }),
          "IDS_SL_SAVE_DAMAGED"},
         {"nan in a fortification's packed strength",
          damaged(good, [](const AttrHolder& s) { writeNan(packed(part(part(part(s, "SLCityManager"), "0"), "SLFortification"), "SLFortification"), 12); }),
@@ -277,7 +353,17 @@ TEST(CampaignSaveChecks, ADamagedSaveIsRefusedWithTheCampaignInTheStateItHadAndT
                  }),
          "IDS_SL_SAVE_DAMAGED"},
         {"a garrison of a city it does not hold",
-         damaged(good, [](const AttrHolder& s) { part(s, "SLArmies").getObjectAttribute("Garrison_999", true).getObjectAttribute("Army", true); }),
+         damaged(good,
+                 [](const AttrHolder& s) {
+                     part(s, "SLCityManager").getObjectAttribute("999", true).getObjectAttribute("Army", true).getIntAttribute("PlayerId", true)->setValue(0);
+                 }),
+         "IDS_SL_SAVE_DAMAGED"},
+        {"a garrison of a city it does not hold, among the armies (the earlier layout)",
+         damaged(good,
+                 [](const AttrHolder& s) {
+                     toEarlierLayout(s);
+                     part(s, "SLArmies").getObjectAttribute("Garrison_999", true).getObjectAttribute("Army", true);
+                 }),
          "IDS_SL_SAVE_DAMAGED"},
         {"one person in two players' lists",
          damaged(good,
@@ -292,8 +378,17 @@ TEST(CampaignSaveChecks, ADamagedSaveIsRefusedWithTheCampaignInTheStateItHadAndT
         {"nan in a unit's packed state",
          damaged(good,
                  [](const AttrHolder& s) {
-                     const std::string holder = "Person_" + std::to_string(personWithAnArmy(s));
-                     const AttrHolder squad = part(part(part(part(s, "SLArmies"), holder.c_str()), "Army"), "ArmySquads").getObjectAttribute("Squad0", false);
+                     const AttrHolder squad = part(part(armyHolder(s, personWithAnArmy(s)), "Army"), "ArmySquads").getObjectAttribute("Squad0", false);
+                     writeNan(packed(squad, "Unit0"), 4);  // its experience
+                 }),
+         "IDS_SL_SAVE_DAMAGED", false},
+        {"nan in a unit's packed state, the army among the armies (the earlier layout)",
+         damaged(good,
+                 [](const AttrHolder& s) {
+                     toEarlierLayout(s);
+                     const AttrHolder squad = part(part(part(part(s, "SLArmies"), ("Person_" + std::to_string(personWithAnArmy(s))).c_str()), "Army"),
+                                                   "ArmySquads")
+                                                  .getObjectAttribute("Squad0", false);
                      writeNan(packed(squad, "Unit0"), 4);  // its experience
                  }),
          "IDS_SL_SAVE_DAMAGED", false},
@@ -301,15 +396,12 @@ TEST(CampaignSaveChecks, ADamagedSaveIsRefusedWithTheCampaignInTheStateItHadAndT
          damaged(good, [](const AttrHolder& s) { writePacked(packed(part(part(s, "SLCityManager"), "0"), "SLCity"), 0, int32_t(99)); }),
          "IDS_SL_SAVE_DAMAGED"},
         {"a garrison of another player than its city's owner",
+         damaged(good, [](const AttrHolder& s) { otherOwner(firstGarrison(s)); }), "IDS_SL_SAVE_DAMAGED"},
+        {"a garrison of another player than its city's owner, among the armies (the earlier layout)",
          damaged(good,
                  [](const AttrHolder& s) {
-                     for (const auto& [name, child] : part(s, "SLArmies")) {
-                         if (name.rfind("Garrison_", 0) != 0) continue;
-                         const AttrHolder army = AttrHolder::fromAttribute(child).getObjectAttribute("Army", false);
-                         const Attr::IntPtr owner = army ? army.getIntAttribute("PlayerId", false) : Attr::IntPtr();
-                         if (owner) owner->setValue(owner->getValue() == 0 ? 1 : 0);
-                         return;
-                     }
+                     toEarlierLayout(s);
+                     otherOwner(firstGarrison(s));
                  }),
          "IDS_SL_SAVE_DAMAGED"},
         {"the campaign's day emptied", damaged(good, [](const AttrHolder& s) { empty(part(s, "StrategicLevel")); }), "IDS_SL_SAVE_DAMAGED", false},
@@ -368,6 +460,17 @@ TEST(CampaignSaveChecks, ADamagedSaveIsRefusedWithTheCampaignInTheStateItHadAndT
     campaign.runTo(6);
     ASSERT_TRUE(session.loadFromFile("rewritten.sav", error)) << plat::wideToUtf8(error);
     EXPECT_EQ(session.stateHash(), saved);
+    // The same save in the earlier layout passes the checks and loads the same campaign.
+    const std::vector<uint8_t> earlier = damaged(good, toEarlierLayout);
+    {
+        StrategicSession::ImageHead head;
+        std::wstring reason;
+        EXPECT_TRUE(StrategicSession::checkImage(earlier, head, reason)) << plat::wideToUtf8(reason);
+    }
+    ASSERT_TRUE(plat::writeFile("earlier.sav", earlier.data(), earlier.size()));
+    campaign.runTo(6);
+    ASSERT_TRUE(session.loadFromFile("earlier.sav", error)) << plat::wideToUtf8(error);
+    EXPECT_EQ(session.stateHash(), saved);
     EXPECT_EQ(aitest::campaignErrors(log), 0u) << log.text();
 }
 
@@ -413,7 +516,6 @@ TEST(CampaignSaveChecks, SavedNumbersPastAnyCampaignsAreRefusedOrHeldAtTheirFiel
     const int day = campaign.level->getDayNumber();
     const int general = personWithAnArmy(part(Attr::parseXmlText(std::string(good.begin() + 16, good.end()).c_str()), "StrategicSession"));
     ASSERT_GE(general, 0);
-    const std::string holder = "Person_" + std::to_string(general);
 
     // Refused: the part's record does not load, and the campaign is put back from its own image.
     const struct {
@@ -445,7 +547,7 @@ TEST(CampaignSaveChecks, SavedNumbersPastAnyCampaignsAreRefusedOrHeldAtTheirFiel
     // Loaded at the field's end: a squad limit below none is none; costs past any template's give totals at an int's end.
     {
         const std::vector<uint8_t> bytes = damaged(good, [&](const AttrHolder& s) {
-            writePacked(packed(part(part(s, "SLArmies"), holder.c_str()).getObjectAttribute("Army", false), "SLArmy"), 4, INT32_MIN);
+            writePacked(packed(armyHolder(s, general).getObjectAttribute("Army", false), "SLArmy"), 4, INT32_MIN);
             everyCost(s, INT32_MAX);
         });
         ASSERT_TRUE(plat::writeFile("numbers.sav", bytes.data(), bytes.size()));
