@@ -203,17 +203,18 @@ xdotool key Escape
 wait_frames
 
 # A zone and a path on the mission panel, saved with the map's entities: the zone's ring is drawn on the ground round
-# its centre, the first click, through its rim, the second.
+# its centre, the first click, through its rim, the second. It lies on the bare grass right of the pine: the pine's
+# fronds stir between two pictures, and what changes round the centre must be the zone's alone.
 command_key m
 click 225 337
 shot zoneless
-click 560 470
-click 640 470
+click 840 440
+click 920 440
 xdotool mousemove 600 700; wait_frames 3
 shot zone
-red_before=$(count_colour zoneless 240x240+440+350 'srgb(255,0,0)' 45) red_after=$(count_colour zone 240x240+440+350 'srgb(255,0,0)' 45)
+red_before=$(count_colour zoneless 240x240+720+320 'srgb(255,0,0)' 45) red_after=$(count_colour zone 240x240+720+320 'srgb(255,0,0)' 45)
 [ "$red_after" -gt $((red_before + 150)) ] || fail "the zone's ring is not drawn ($red_before red pixels before it, $red_after after)"
-[ "$(changed zoneless zone 40x40+540+450)" -lt 200 ] || fail "the zone is drawn over its centre instead of round it"
+[ "$(changed zoneless zone 40x40+820+420)" -lt 200 ] || fail "the zone is drawn over its centre instead of round it"
 keep_shot zone zone
 click 225 337
 click 480 570
