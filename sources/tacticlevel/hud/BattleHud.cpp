@@ -78,6 +78,9 @@ void BattleHud::createTopPanel()
 {
     if (!upPanel) upPanel = std::make_unique<TLUpPanel>(*battle);
     upPanel->fitToScreen();
+    // The bar lives in the overlay, which outlasts a battle: a new or loaded one must not open on the last one's
+    // share. It stays empty until the first win check measures this battle.
+    upPanel->setBalance(0.0f);
 }
 
 void BattleHud::selectSpeedButton(const std::string& name)

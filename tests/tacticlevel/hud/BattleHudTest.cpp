@@ -413,6 +413,21 @@ TEST_F(BattleHudTest, PanelsWithoutTheirOverlaySkipEveryMissingElement)
     EXPECT_EQ(middle().getIcon(0)->getElement(), nullptr);
 }
 
+TEST_F(BattleHudTest, EveryBattleOpensWithAnEmptyBalanceBar)
+{
+    makeHud();
+    hud->createTopPanel();
+    hud->setBalance(0.75f);
+    ASSERT_FLOAT_EQ(bar("tl_up_balance_progr"), 0.75f);
+    // The next battle's activation, with the panel torn down in between (a new one) or still standing (a load).
+    for (const bool torn : {true, false}) {
+        if (torn) hud->destroyHud();
+        hud->createTopPanel();
+        EXPECT_FLOAT_EQ(bar("tl_up_balance_progr"), 0.0f) << (torn ? "after the HUD was destroyed" : "on the standing panel");
+        hud->setBalance(0.6f);
+    }
+}
+
 TEST_F(BattleHudTest, TheTopPanelKeepsSpeedsGroupsAndBalance)
 {
     makeHud();
