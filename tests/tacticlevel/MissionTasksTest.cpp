@@ -154,6 +154,52 @@ TEST(MissionTasks, TheStatisticsWindowShowsTheRankAndEveryTaskByItsResult)
     }
 }
 
+TEST(MissionTasks, TheStatisticsNameTheRankTheProfilesNameForTheCampaign)
+{
+    // The level rows with the campaigns' own rank names, as the game's parameters give them.
+    std::string rows = "<root><object name=\"GameParams\"><object name=\"ParamLevelModificators\">";
+    const int points[] = {0, 0, 100, 300, 600, 1000};
+    for (int level = 0; level <= 5; ++level) {
+        const std::string n = std::to_string(std::max(level, 1));
+        rows += "<object name=\"" + std::to_string(level) + "\"><integer name=\"XPPoints\" value=\"" +
+                std::to_string(points[level]) + "\"/><string name=\"RankUSSR\" value=\"IDS_RANK_USSR_" + n +
+                "\"/><string name=\"RankAllies\" value=\"IDS_RANK_ALLIES_" + n + "\"/></object>";
+    }
+    rows += "</object></object></root>";
+    const struct {
+        const char* campaign;  // nullptr: no current mission
+        int experience;
+        const char* rank;
+    } cases[] = {
+        {"Allies", 600, "IDS_RANK_ALLIES_4"},
+        {"USSR", 600, "IDS_RANK_USSR_4"},
+        {"Allies", 0, "IDS_RANK_ALLIES_1"},
+        {"USSR", 300, "IDS_RANK_USSR_3"},
+        {"USSR", 5000, "IDS_RANK_USSR_5"},
+        {"", 600, "IDS_LEVEL_4_U"},      // a mission of no campaign
+        {nullptr, 100, "IDS_LEVEL_2_U"},  // no mission at all
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.campaign ? c.campaign : "(none)") + " " + std::to_string(c.experience));
+        Battle b;
+        b.shell.params = Attr::parseXmlText(rows.c_str());
+        if (c.campaign) {
+            b.shell.missions.push_back({"m1", c.campaign});
+            b.shell.current = 0;
+        }
+        b.player(0).setExperience(c.experience);
+        const int level = TLPlayer::levelOfExperience(c.experience);
+        EXPECT_EQ(TLPlayer::rankKey(level), c.rank);
+        gui_elements::HyperTextGuiElement text("stats_rank");
+        b.level->fillMissionStats(&text);
+        const auto words = statisticsWords(text);
+        const std::wstring rank = GetString(c.rank);
+        const std::wstring last = rank.substr(rank.find_last_of(L' ') == std::wstring::npos ? 0 : rank.find_last_of(L' ') + 1);
+        EXPECT_TRUE(std::any_of(words.begin(), words.end(), [&](const auto& w) { return w.first == last; }))
+            << std::string(last.begin(), last.end());
+    }
+}
+
 /** The random tasks of the game parameters: children named by number with their "Params". */
 std::string randomTasks(const std::vector<std::pair<std::string, std::string>>& children)
 {

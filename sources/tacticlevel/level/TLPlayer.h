@@ -171,6 +171,9 @@ public:
     static int levelOfExperience(int xp);
     /// The experience a level needs ("XPPoints" of its row, 0 without the value); false without the row.
     static bool levelPoints(int level, int& points);
+    /// The text key of a level's rank: the row's "Rank" + the current mission's campaign, as the profiles
+    /// show it; "IDS_LEVEL_<level>_U" outside a campaign or without that text in the row.
+    static std::string rankKey(int level);
     /**
      * The current mission's result into the player profile: a tutorial is only passed; any other
      * mission gets its "XPEnd" and "Passed", the campaign its "Exp_" value, the next mission of

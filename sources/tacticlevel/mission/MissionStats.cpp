@@ -96,7 +96,7 @@ void CTacticLevel::fillMissionStats(gui_elements::HyperTextGuiElement* text)
 
     appendRecord(*text, "ids_slbs_empty");
     appendLine(*text, GetString(oldLevel == newLevel ? "IDS_CUR_RANK" : "IDS_NEW_RANK"), L"1 1 1 1");
-    appendLine(*text, GetString("IDS_LEVEL_" + std::to_string(newLevel) + "_U"), L"0 0.7 0 1");
+    appendLine(*text, GetString(TLPlayer::rankKey(newLevel)), L"0 0.7 0 1");
 
     gui_elements::GuiElement* bar = boxElement(*text, "ProgressBar1");
     gui_elements::GuiElement* barText = boxElement(*text, "ProgressBarText");

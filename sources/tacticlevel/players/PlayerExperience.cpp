@@ -56,6 +56,17 @@ bool TLPlayer::levelPoints(int level, int& points)
     return bool(row);
 }
 
+std::string TLPlayer::rankKey(int level)
+{
+    LevelShell::MissionRecord mission;
+    if (LevelShell::current().mission(-1, mission) && !mission.campaign.empty()) {
+        const AttrHolder row = modifierRows().getObjectAttribute(std::to_string(level), false);
+        if (const Attr::StringPtr rank = row ? row.getStringAttribute("Rank" + mission.campaign, false) : Attr::StringPtr())
+            if (!rank->getValue().empty()) return rank->getValue();
+    }
+    return "IDS_LEVEL_" + std::to_string(level) + "_U";
+}
+
 int TLPlayer::levelOfExperience(int xp)
 {
     const AttrHolder rows = modifierRows();
