@@ -187,6 +187,9 @@ void SLDiplomacyPrompts::showMessageBox(const std::wstring& text, int kind, cons
 void SLDiplomacyPrompts::addGameMessage(int type, const std::string& key, const std::wstring& nation1, const std::wstring& nation2)
 {
     next().addGameMessage(type, key, nation1, nation2);
+    // Every pact, war and breakup of any two nations (the computer's and the scripts' too, not only the local
+    // player's own from the page) reaches the log here: an open diplomacy page shows the relations as the log tells them.
+    if (m_onChanged) m_onChanged();
 }
 
 void SLDiplomacyPrompts::playSound(const std::string& name) { next().playSound(name); }

@@ -88,7 +88,8 @@ public:
     void breakupAlliance(const std::string& nation);
     void signTradeAgreement(const std::string& nation);
     void breakupTradeAgreement(const std::string& nation);
-    /// Told after each pact, alliance breakup or trade agreement carried out (the page shows the new state); null: nobody.
+    /// Told after each pact, alliance breakup or trade agreement carried out, and after each message of one to the log,
+    /// whoever made it (the page shows the new state); null: nobody.
     void setChangeListener(std::function<void()> listener) { m_onChanged = std::move(listener); }
 
     // SLDiplomacyGuiFace

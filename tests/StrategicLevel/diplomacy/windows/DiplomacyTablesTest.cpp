@@ -338,3 +338,24 @@ TEST_F(DiplomacyTables, TheDiplomacyStatisticsTableListsEachLivingNationsFigures
     EXPECT_EQ(el("sl_diplomacy_stats_flag_btn_Alba"), nullptr);
     EXPECT_EQ(el("sl_diplomacy_stats_table_line_vert_0"), nullptr);
 }
+
+// A war between two other nations was told in the log while the open table still showed them neutral: the table was
+// refilled only after the local player's own pacts. Whoever declares the war, the open table shows it at once.
+TEST_F(DiplomacyTables, AnOpenRelationsTableShowsAWarBetweenOtherNationsAsTheLogTellsIt)
+{
+    SLDiplomacyGUI page;
+    page.toggle();
+    const std::string bc = SLDiplomacyRelationsGUI::iconName("Borea", "Corva");
+    const std::string cb = SLDiplomacyRelationsGUI::iconName("Corva", "Borea");
+    ASSERT_EQ(el(bc)->getMaterialName(), "sl_diplomacy_icon_Neutral");
+    world->gui.record.clear();
+    ASSERT_TRUE(world->of(kBorea).declareWar(kCorva));
+    ASSERT_TRUE(world->gui.record.has("addGameMessage 2 IDS_MSG_OnWarDeclaration_")) << "the log tells the war";
+    for (const std::string& cell : {bc, cb}) {
+        SCOPED_TRACE(cell);
+        EXPECT_TRUE(shown(cell));
+        EXPECT_EQ(el(cell)->getMaterialName(), "sl_diplomacy_icon_Opponents");
+        EXPECT_EQ(tip(cell).rfind("IDS_Relation_Opponents (", 0), size_t(0)) << tip(cell);
+    }
+    EXPECT_EQ(el(SLDiplomacyRelationsGUI::iconName("Borea", "Dunmar"))->getMaterialName(), "sl_diplomacy_icon_Neutral") << "the others stay";
+}
